@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <cerrno>
 
+#include "platform/folder_owner.h"
 #include "platform/regular_file.h"
 
 CLogFile g_LogFile;
@@ -98,7 +99,8 @@ QByteArray CLogFile::Path() const {
 
 QString OpenSessionLog(const QString& exeDir, const QDateTime& startTime) {
     QDir::setCurrent(exeDir);
-    QDir(exeDir).mkdir(QStringLiteral("LOG"));  // failure (it exists) is ignored
+    // Failure (it exists) is ignored. Made as root, it is the program folder owner's.
+    platform::MakeFolders(exeDir + QStringLiteral("/LOG"));
     // The path is kept whole whatever its length: the fixed buffers of the Windows program
     // would have cut it, which only loses the log.
     const QString path = exeDir + QStringLiteral("/LOG/") + SessionLogName(startTime);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/folder_owner.h"
 #include "platform/ini_leftovers.h"
 #include "platform/regular_file.h"
 
@@ -91,10 +92,12 @@ int CreateCopy(const QString& target, QString& copy) {
 }
 
 // The copy takes the old file's owner and group where this user may give them (root), and its
-// mode always; a new file keeps the mode the umask gave it.
+// mode always; a new file keeps the mode the umask gave it and, made as root, goes to the owner of
+// its folder (folder_owner.h).
 int TakeOwnerAndMode(int fd, const QString& target) {
     struct stat old {};
     if (::stat(Native(target).constData(), &old) != 0) {
+        GiveToFolderOwner(fd, QFileInfo(target).absolutePath());
         return 0;
     }
     struct stat now {};

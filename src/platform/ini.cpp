@@ -1,5 +1,6 @@
 #include "platform/ini.h"
 
+#include "platform/folder_owner.h"
 #include "platform/ini_document.h"
 #include "platform/regular_file.h"
 
@@ -169,7 +170,8 @@ bool IsWritable(const QString& path) {
            ::access(native.constData(), W_OK) == 0;
 }
 
-// A symbolic link stays a link: the file it points to is replaced.
+// A symbolic link stays a link: the file it points to is replaced (run as root, only where the
+// owner of the link's folder may write it: folder_owner.h).
 QString LinkTarget(const QString& fileName) {
     const QFileInfo info(fileName);
     return info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName;
@@ -249,6 +251,9 @@ Composed Compose(std::span<const ProfileWrite> writes, const QString& fileName) 
     }
     if (!exists || (loaded.doc && working.Bytes() == loaded.doc->Bytes())) {
         return {};
+    }
+    if (const std::optional<QString> refused = RefusedLinkWrite(fileName)) {
+        return {{false, *refused}, std::nullopt};
     }
     if (loaded.state == FileState::Loaded && !IsWritable(fileName)) {
         // A read-only config.ini stays as it is, even though its folder is writable.
@@ -383,6 +388,9 @@ std::vector<WriteResult> WriteProfileStringsTogether(std::span<const FileWrites>
 WriteResult ReplaceWholeFile(const QString& fileName, const QByteArray& bytes) {
     std::lock_guard lock(g_writeMutex);
     Forget(fileName);
+    if (const std::optional<QString> refused = RefusedLinkWrite(fileName)) {
+        return {false, *refused};
+    }
     return ReplaceFileSafely(LinkTarget(fileName), bytes);
 }
 

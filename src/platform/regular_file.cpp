@@ -1,8 +1,11 @@
 #include "platform/regular_file.h"
 
+#include "platform/folder_owner.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -115,8 +118,21 @@ RegularFileContent ReadRegularFile(const QString& path, qint64 limit) {
 }
 
 bool AppendToRegularFile(const QString& path, const QByteArray& bytes) {
+    if (RefusedLinkWrite(path)) {
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
-    const Descriptor fd(OpenRegular(QFile::encodeName(path), O_WRONLY | O_APPEND | O_CREAT, st));
+    int opened = OpenRegular(native, O_WRONLY | O_APPEND, st);
+    if (opened < 0 && errno == ENOENT) {
+        // Made anew only where nothing stands, not even a link to nothing, and as the owner of
+        // its folder would have made it.
+        opened = OpenRegular(native, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, st);
+        if (opened >= 0) {
+            GiveToFolderOwner(opened, QFileInfo(path).absolutePath());
+        }
+    }
+    const Descriptor fd(opened);
     if (fd.get() < 0) {
         return false;
     }
@@ -137,14 +153,20 @@ bool AppendToRegularFile(const QString& path, const QByteArray& bytes) {
 
 bool CreateNewRegularFile(const QString& path, int* errorCode) {
     // O_EXCL never opens what is there, a link included, so nothing but a new file is made.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (RefusedLinkWrite(path)) {
+        errno = EACCES;
+    } else {
+        fd = ::open(QFile::encodeName(path).constData(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         if (errorCode != nullptr) {
             *errorCode = errno;
         }
         return false;
     }
+    GiveToFolderOwner(fd, QFileInfo(path).absolutePath());
     ::close(fd);
     return true;
 }

@@ -31,6 +31,8 @@ RegularFileContent ReadRegularFile(const QString& path, qint64 limit = MaxFileBy
 
 // Appends bytes to path, creating a regular file when nothing is there. False, with nothing
 // written, when something else stands there or it cannot be opened; false also on a short write.
+// A file made here, or by CreateNewRegularFile, is the owner's of its folder, and run as root
+// neither writes through a link that its folder's owner may not write through (folder_owner.h).
 bool AppendToRegularFile(const QString& path, const QByteArray& bytes);
 
 // Creates path as a new, empty regular file. False when anything exists of that name already

@@ -11,6 +11,7 @@
 
 #include "common/log_file.h"
 #include "platform/decimal.h"
+#include "platform/folder_owner.h"
 #include "platform/ini.h"
 #include "platform/ini_document.h"
 #include "platform/regular_file.h"
@@ -155,7 +156,7 @@ StartupConfig PrepareConfigIni(const QString& path, const QDateTime& now) {
             // A link to nothing is kept, moved aside like a file.
             if (!IsSymLink(path)) {
                 place = true;
-                QDir().mkpath(QFileInfo(path).absolutePath());
+                platform::MakeFolders(QFileInfo(path).absolutePath());
                 break;
             }
             [[fallthrough]];

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/fifo_watchdog.h"
+#include "support/ordinary_user.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -156,6 +158,36 @@ TEST(SessionLog, CreatesLogFolderAndChangesDirectory) {
     EXPECT_EQ(path, dir.path() + QStringLiteral("/LOG/Mouse2018_12_9_08_05_03.txt"));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+    g_LogFile.Init(QByteArray());
+}
+
+// Run as root on a user's program folder (here nobody's), LOG/ and the log are the user's, so the
+// user's own next run logs; and no link of theirs in the log's place or LOG's leads an entry to a
+// file of root's. (Run as anyone else, every folder here is the user's own.)
+TEST(SessionLog, ARunAsRootLeavesTheLogToTheFoldersOwnerAndFollowsNoLinkOfTheirs) {
+    using testing_support::HandedOverOwner;
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(dir.path()));
+    const QDateTime start(QDate(2018, 12, 9), QTime(8, 5, 3));
+    const QString path = OpenSessionLog(dir.path(), start);
+    EXPECT_EQ(testing_support::OwnerOf(dir.filePath(QStringLiteral("LOG"))), HandedOverOwner());
+    EXPECT_EQ(testing_support::OwnerOf(path), HandedOverOwner());
+    const bool root = ::geteuid() == 0;
+    const QString rootFile = other.filePath(QStringLiteral("root.txt"));
+    ASSERT_TRUE(QFile(rootFile).open(QIODevice::WriteOnly) && QFile::remove(path) &&
+                QFile::link(rootFile, path));
+    g_LogFile.Write(QStringLiteral("through a link"));
+    EXPECT_EQ(ReadLines(rootFile).size(), root ? 0 : 2);
+    testing_support::RunAsOrdinaryUser([&] {
+        const QString own = OpenSessionLog(dir.path(), start.addSecs(1));
+        g_LogFile.Write(QStringLiteral("as the user"));
+        EXPECT_EQ(ReadLines(own).size(), 2);
+    });
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("LOG"))).removeRecursively());
+    ASSERT_TRUE(QFile::link(other.path(), dir.filePath(QStringLiteral("LOG"))));
+    OpenSessionLog(dir.path(), start);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files).size(), root ? 1 : 2);
     g_LogFile.Init(QByteArray());
 }
 

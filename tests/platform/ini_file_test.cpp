@@ -202,6 +202,50 @@ TEST_F(IniFile, WriteThroughSymbolicLinkReplacesTheTarget) {
     EXPECT_EQ(Bytes(target), "[s]\r\na=2\r\n");
 }
 
+// Run as root on a user's folder (here nobody's), a save acts as that user's would: a new file
+// is theirs, and no link, the file's own or a folder's on the way, leads it where they may not
+// write; their link to a file of theirs elsewhere is followed as always. (Run as anyone else,
+// "root's" file is the user's own, and every save goes ahead.)
+TEST_F(IniFile, RunAsRootASaveMakesTheFolderOwnersFilesAndFollowsNoLinkBeyondTheirRights) {
+    using testing_support::OwnerOf;
+    const bool root = ::geteuid() == 0;
+    QTemporaryDir rootFolder;
+    QTemporaryDir theirFolder;
+    const QString rootFile = rootFolder.filePath(QStringLiteral("list.dat"));
+    const QString theirFile = theirFolder.filePath(QStringLiteral("list.dat"));
+    ASSERT_TRUE(QFile::copy(Make("[s]\r\na=0\r\n"), rootFile) &&
+                QFile::copy(PathOf("test.ini"), theirFile));
+    ASSERT_TRUE(QFile::link(rootFile, PathOf("Macro_EN.dat")) &&
+                QFile::link(rootFolder.path(), PathOf("folder")) &&
+                QFile::link(theirFile, PathOf("mine.dat")));
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(dir_.path()) &&
+                testing_support::HandOverToOrdinaryUser(theirFolder.path()));
+    const auto save = [](const QString& name) {
+        const platform::ProfileWrite write{"s", QStringLiteral("a"), QStringLiteral("1")};
+        return platform::WriteProfileStrings(std::span(&write, 1), name);
+    };
+    EXPECT_TRUE(save(PathOf("new.ini")).ok);
+    EXPECT_EQ(OwnerOf(PathOf("new.ini")), testing_support::HandedOverOwner());
+    EXPECT_TRUE(save(PathOf("mine.dat")).ok);
+    EXPECT_EQ(Bytes(theirFile), "[s]\r\na=1\r\n");
+
+    const QString refused = QStringLiteral("a link leads it to %1, which the owner of ") +
+                            dir_.path() + QStringLiteral(" may not write, so it is left as it is");
+    EXPECT_EQ(save(PathOf("Macro_EN.dat")).reason, root ? refused.arg(rootFile) : QString());
+    EXPECT_EQ(save(PathOf("folder/new.ini")).reason,
+              root ? refused.arg(rootFolder.path()) : QString());
+    EXPECT_EQ(platform::ReplaceWholeFile(PathOf("Macro_EN.dat"), "x").ok, !root);
+    if (root) {
+        EXPECT_EQ(Bytes(rootFile), "[s]\r\na=0\r\n");
+        EXPECT_TRUE(QFileInfo(PathOf("Macro_EN.dat")).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(rootFolder.filePath(QStringLiteral("new.ini"))));
+        // What the user may write by its mode, they may write through their link.
+        ASSERT_EQ(::chmod(QFile::encodeName(rootFile).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(rootFolder.path()).constData(), 0777), 0);
+        EXPECT_TRUE(platform::ReplaceWholeFile(PathOf("Macro_EN.dat"), "x").ok);
+    }
+}
+
 // Root reads and writes every file: these run as an ordinary user.
 TEST_F(IniFile, UnreadableFileIsNeitherReadNorOverwritten) {
     const QString path = Make("[s]\r\na=1\r\n");

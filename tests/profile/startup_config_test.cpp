@@ -171,6 +171,30 @@ TEST_F(StartupConfigTest, TheSameBadFileIsSetAsideOnceHoweverOftenItComesBack) {
         QStringLiteral("Your file was kept as config.ini.bad-20250102-030405")));
 }
 
+// Run as root on a user's folder (here nobody's), the shipped file that takes a refused one's
+// place, and a folder made for it, are the user's: their own next run saves as before. The
+// refused file set aside keeps its owner: it is theirs, moved, never copied.
+TEST_F(StartupConfigTest, ARunAsRootLeavesTheShippedFileToTheFoldersOwner) {
+    using testing_support::HandedOverOwner;
+    using testing_support::OwnerOf;
+    ASSERT_TRUE(Write(path_, ShippedWith("USB_SPEED=2", "USB_SPEED=8")));
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(dir_.path()));
+    const StartupConfig refused = PrepareConfigIni(path_, Now);
+    ASSERT_EQ(refused.outcome, StartupConfig::Outcome::Replaced);
+    EXPECT_EQ(OwnerOf(path_), HandedOverOwner());
+    EXPECT_EQ(OwnerOf(refused.setAsidePath), HandedOverOwner());
+    ASSERT_TRUE(QDir(folder_).removeRecursively());
+    EXPECT_EQ(PrepareConfigIni(path_, Now).outcome, StartupConfig::Outcome::Replaced);
+    EXPECT_EQ(OwnerOf(folder_), HandedOverOwner());
+    testing_support::RunAsOrdinaryUser([&] {
+        ReadInitSection(path_);
+        OnReadConfig(path_, g_curConfig, false);
+        g_fireTime = 70;
+        EXPECT_TRUE(SaveAllConfigs(path_, 1));
+        EXPECT_TRUE(messages_.Messages().isEmpty());
+    });
+}
+
 // An ordinary user, whom permissions bind: a file without read permission, and one in a folder
 // that may not be changed, are left alone; the shipped settings (in the file's own language where
 // it could be read) serve the reads, and its saves fail and say so.

@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,16 @@ bool HandOverToOrdinaryUser(const QString& path) {
         ok = Chown(it.next()) && ok;
     }
     return ok;
+}
+
+uid_t HandedOverOwner() {
+    return ::geteuid() == 0 ? OrdinaryUserId() : ::geteuid();
+}
+
+uid_t OwnerOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_uid;
 }
 
 void RunAsOrdinaryUser(const std::function<void()>& body, const QStringList& handOver) {

@@ -20,5 +20,10 @@ gid_t OrdinaryGroupId();
 
 // Hands a folder (and everything in it) or a file to that user; a no-op unless root.
 bool HandOverToOrdinaryUser(const QString& path);
+// Whom a handed-over path belongs to: that user under root, else the test's own.
+uid_t HandedOverOwner();
+
+// The owner of path (a link's target); a failed test when there is nothing there.
+uid_t OwnerOf(const QString& path);
 
 }  // namespace testing_support

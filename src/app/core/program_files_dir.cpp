@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/folder_owner.h"
+
 namespace app {
 
 namespace {
@@ -14,11 +16,16 @@ const QString LogFolderName = QStringLiteral("LOG");
 
 // Copies through a temporary name, so that an interrupted copy never stands as the user's file.
 bool CopyNew(const QString& from, const QString& to) {
+    if (platform::RefusedLinkWrite(to)) {
+        return false;
+    }
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(from, part)) {
         return false;
     }
+    // Made as root in a user's folder, it is the user's.
+    platform::GiveToOwnerOfItsFolder(part);
     // The installed file may be read-only; the user's copy is theirs to change.
     QFile::setPermissions(
         part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -31,7 +38,7 @@ bool CopyNew(const QString& from, const QString& to) {
 
 // Gives userDir every file of exeDir it lacks. False when the folder cannot be made.
 bool Seed(const QString& exeDir, const QString& userDir) {
-    if (!QDir().mkpath(userDir)) {
+    if (!platform::MakeFolders(userDir)) {
         return false;
     }
     const QDir installed(exeDir);
@@ -49,7 +56,7 @@ bool Seed(const QString& exeDir, const QString& userDir) {
             continue;
         }
         // A file that cannot be copied is missing for the run, as a missing shipped file is.
-        if (QDir().mkpath(QFileInfo(target).absolutePath())) {
+        if (platform::MakeFolders(QFileInfo(target).absolutePath())) {
             CopyNew(source, target);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "macro/macro_field_string.h"
 #include "macro/macro_fixture.h"
 #include "platform/ini.h"
+#include "support/ordinary_user.h"
 #include "support/program_in_process.h"
 #include "support/qt_app.h"
 #include "ui/controls/editable_list_box.h"
@@ -202,6 +204,12 @@ TEST_F(MacroCommandsTest, ExportWritesTheSelectedMacroButNeverALockedOne) {
     commands_.OnExportMacro();
     ExpectDialog(0, false);
     EXPECT_EQ(Value("Macros", "0", Path("out.dat")), MacroFieldString(g_macros[1]));
+    // Run as root into a folder of a user's (here nobody's), the file is theirs.
+    ASSERT_TRUE(QDir().mkdir(Path("theirs")));
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(Path("theirs")));
+    dialogs_.QueueFileName(Path("theirs/out.dat"));
+    commands_.OnExportMacro();
+    EXPECT_EQ(testing_support::OwnerOf(Path("theirs/out.dat")), testing_support::HandedOverOwner());
 }
 
 // ---- new and delete -------------------------------------------------------------------------
