@@ -25,6 +25,7 @@ QStringList g_failing;
 // A message about failed saves is on the screen: what fails while it waits for the user (work
 // that its event loop runs) is logged, not stacked on it in a second box.
 bool g_telling = false;
+std::function<void(const QString&)> g_savedHook;  // set by a test before saves run
 
 bool OnUserInterfaceThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -96,6 +97,9 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files) {
                 ok = false;
             } else if (causes && results[i].written) {
                 ReportSaved(files[i].fileName);
+                if (g_savedHook) {
+                    g_savedHook(files[i].fileName);
+                }
             }
         }
     }
@@ -104,6 +108,10 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files) {
 
 void ForgetToldSaveFailures() {
     g_failing.clear();
+}
+
+void SetSavedHookForTests(std::function<void(const QString& path)> hook) {
+    g_savedHook = std::move(hook);
 }
 
 QString SaveFailureMessage(const QStringList& fileNames, std::uint8_t langSel) {

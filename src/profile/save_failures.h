@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/ini.h"
@@ -30,6 +31,10 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files);
 
 // Forgets which files the user was told about (a fresh start).
 void ForgetToldSaveFailures();
+
+// Test seam: called with each file a save has just written, on the thread that saved (empty:
+// nothing).
+void SetSavedHookForTests(std::function<void(const QString& path)> hook);
 
 // The message for failed saves of these files, in the language langSel (1 English, else Chinese).
 QString SaveFailureMessage(const QStringList& fileNames, std::uint8_t langSel);
