@@ -226,4 +226,52 @@ TEST_F(SaveFailures, TheMouseNeverWaitsOnTheMessageAndEachFileIsToldOnce) {
     EXPECT_EQ(g_macros[0].stepParam[0].y, 11);
 }
 
+// A box the user leaves open while the mouse goes on: what happens meanwhile runs in its event
+// loop.
+class BoxLeftOpen final : public platform::MessageService {
+public:
+    void Show(const QString& text) override {
+        overlapping += open ? 1 : 0;
+        texts.append(text);
+        open = true;
+        if (std::function<void()> work = std::exchange(whileOpen, {})) {
+            work();
+        }
+        open = false;
+    }
+    std::function<void()> whileOpen;
+    QStringList texts;
+    bool open = false;
+    int overlapping = 0;
+};
+
+// Both files read-only: a DPI click at the mouse brings the box for config.ini, and while it is
+// open a recoil event fails to save the macro file. That one is told when the box is closed.
+TEST_F(SaveFailures, AFailureWhileABoxIsOpenIsToldWhenItCloses) {
+    testing_support::TestApplication();
+    const UiExecutor ui = queue_.Executor();
+    SetUserMacros({RecoilMacro({10, 10})});
+    KeyFunc[0][0] = 50;
+    KeyFunc[0][1] = 16;  // device button 2: DPI
+    ApplySettings();
+    ASSERT_TRUE(QFile::setPermissions(g_strConfigIni, ReadOnly));
+    ASSERT_TRUE(QFile::setPermissions(g_strMacroFile, ReadOnly));
+    BoxLeftOpen box;
+    platform::SetMessageService(&box);
+    const auto event = [&](std::vector<std::uint8_t> report) {
+        HandleInputReport(report.data(), 3, ui);
+        MacroSendPass(ui);
+        queue_.RunAll();
+        QCoreApplication::processEvents();
+    };
+    box.whileOpen = [&] { event({0x06, 0x01, 0x00}); };
+    event({0x06, 0xF2, 0x04});
+    event({0x06, 0x01, 0x00});  // told once
+    platform::SetMessageService(&messages_);
+    EXPECT_EQ(box.texts.join(u'|').toStdString(),
+              "Cannot save config.ini!|Cannot save Macro_EN.dat!");
+    EXPECT_EQ(box.overlapping, 0);
+    EXPECT_EQ(Log().filter(QStringLiteral("Cannot save ") + g_strMacroFile).size(), 2);
+}
+
 }  // namespace
