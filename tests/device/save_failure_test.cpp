@@ -19,6 +19,7 @@
 #include "macro/macro_record.h"
 #include "platform/message_service.h"
 #include "profile/profile_settings.h"
+#include "profile/save_failures.h"
 #include "support/apply_fixture.h"
 #include "support/full_disk.h"
 #include "support/program_run.h"
@@ -246,7 +247,8 @@ public:
 };
 
 // Both files read-only: a DPI click at the mouse brings the box for config.ini, and while it is
-// open a recoil event fails to save the macro file. That one is told when the box is closed.
+// open a recoil event fails to save the macro file. That one is told when the box is closed. And
+// a box never comes before the rest of the work the mouse's events handed over.
 TEST_F(SaveFailures, AFailureWhileABoxIsOpenIsToldWhenItCloses) {
     testing_support::TestApplication();
     const UiExecutor ui = queue_.Executor();
@@ -272,6 +274,23 @@ TEST_F(SaveFailures, AFailureWhileABoxIsOpenIsToldWhenItCloses) {
               "Cannot save config.ini!|Cannot save Macro_EN.dat!");
     EXPECT_EQ(box.overlapping, 0);
     EXPECT_EQ(Log().filter(QStringLiteral("Cannot save ") + g_strMacroFile).size(), 2);
+
+    // The box comes after all the work the mouse's events handed over has run: none waits on it.
+    ForgetToldSaveFailures();
+    platform::SetMessageService(&box);
+    int profileAtBox = 0;
+    box.whileOpen = [&] { profileAtBox = g_curConfig; };
+    link_->mouse().SetCurrentProfile(1);
+    const std::uint8_t dpi[] = {0x06, 0xF2, 0x03};
+    const std::uint8_t profile[] = {0x06, EvtProfileChanged, 0x00};
+    HandleInputReport(dpi, 3, ui);
+    MacroSendPass(ui);
+    HandleInputReport(profile, 3, ui);
+    EXPECT_EQ(queue_.RunAll(), 2);
+    QCoreApplication::processEvents();
+    platform::SetMessageService(&messages_);
+    EXPECT_EQ(box.texts.size(), 3);
+    EXPECT_EQ(profileAtBox, 2);
 }
 
 }  // namespace
