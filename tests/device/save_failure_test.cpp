@@ -50,6 +50,14 @@ protected:
     QStringList Log() const {
         return ProgramFolder::LogMessages(dir_.filePath(QStringLiteral("log.txt")));
     }
+    // Recoil events adjust the macro on device button 1; device button 2 is a DPI button.
+    void StartWithRecoilMacroAndDpiButton() {
+        testing_support::TestApplication();
+        SetUserMacros({RecoilMacro({10, 10})});
+        KeyFunc[0][0] = 50;
+        KeyFunc[0][1] = 16;
+        ApplySettings();
+    }
 
     platform::RecordingMessageService messages_;
     platform::MessageService* previous_ = nullptr;
@@ -191,12 +199,8 @@ private:
 };
 
 TEST_F(SaveFailures, TheMouseNeverWaitsOnTheMessageAndEachFileIsToldOnce) {
-    testing_support::TestApplication();
     const UiExecutor ui = queue_.Executor();
-    SetUserMacros({RecoilMacro({10, 10})});
-    KeyFunc[0][0] = 50;
-    KeyFunc[0][1] = 16;  // device button 2: DPI
-    ApplySettings();
+    StartWithRecoilMacroAndDpiButton();
     const int address = static_cast<int>(g_macroDevAddr[0][0]);
     const int size = static_cast<int>(g_macroDevBodySize[0][0]);
     const std::vector<std::uint8_t> before = Memory(address, size);
@@ -250,12 +254,8 @@ public:
 // open a recoil event fails to save the macro file. That one is told when the box is closed. And
 // a box never comes before the rest of the work the mouse's events handed over.
 TEST_F(SaveFailures, AFailureWhileABoxIsOpenIsToldWhenItCloses) {
-    testing_support::TestApplication();
     const UiExecutor ui = queue_.Executor();
-    SetUserMacros({RecoilMacro({10, 10})});
-    KeyFunc[0][0] = 50;
-    KeyFunc[0][1] = 16;  // device button 2: DPI
-    ApplySettings();
+    StartWithRecoilMacroAndDpiButton();
     ASSERT_TRUE(QFile::setPermissions(g_strConfigIni, ReadOnly));
     ASSERT_TRUE(QFile::setPermissions(g_strMacroFile, ReadOnly));
     BoxLeftOpen box;
