@@ -125,7 +125,8 @@ int ReadValue(const QString& path, const QString& section, const QString& key, i
 std::array<bool, DpiLevelCount> EnabledLevels(const QString& path, const QString& section) {
     std::array<bool, DpiLevelCount> enabled{};
     for (int j = 0; j < DpiLevelCount; ++j) {
-        enabled[static_cast<std::size_t>(j)] = ReadValue(path, section, DpiSetEnKey(j), DpiValue) != 0;
+        enabled[static_cast<std::size_t>(j)] =
+            ReadValue(path, section, DpiSetEnKey(j), DpiValue) != 0;
     }
     return enabled;
 }

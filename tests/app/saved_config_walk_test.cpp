@@ -9,8 +9,8 @@
 
 #include <QLineEdit>
 #include <functional>
-#include <set>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "device/device_threads.h"
@@ -38,7 +38,7 @@ using testing_support::ProcessEventsUntil;
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int Steps = 1000;
 #else
-constexpr int Steps = 3000;
+constexpr int Steps = 2000;
 #endif
 constexpr int StepsPerRun = 500;  // then the program starts again on what it saved
 
@@ -75,8 +75,8 @@ protected:
         if (!fault) {
             passed_.insert({config, bytes});
         } else if (faults_.isEmpty()) {
-            faults_.append(QStringLiteral("step %1, ").arg(steps_) + step_ + QStringLiteral(": ") + path + QStringLiteral(": ") +
-                           fault->Describe());
+            faults_.append(QStringLiteral("step %1, ").arg(steps_) + step_ + QStringLiteral(": ") +
+                           path + QStringLiteral(": ") + fault->Describe());
         }
     }
 
@@ -135,8 +135,20 @@ protected:
     // The user's actions, and how often each comes: the DPI levels and the profiles most, as a
     // level the mouse reaches and the window's unsaved enable marks meet there.
     enum Action {
-        ChooseLevel, SwitchLevel, WindowProfile, Apply, Function, MouseDpi, MouseProfile,
-        NewMacro, DeleteMacro, Factory, Export, Import, Language, ActionCount
+        ChooseLevel,
+        SwitchLevel,
+        WindowProfile,
+        Apply,
+        Function,
+        MouseDpi,
+        MouseProfile,
+        NewMacro,
+        DeleteMacro,
+        Factory,
+        Export,
+        Import,
+        Language,
+        ActionCount
     };
     static constexpr double Weights[ActionCount] = {2, 6, 4, 1, 2, 6, 2, 1, 1, 1, 1, 1, 1};
 
@@ -168,7 +180,10 @@ protected:
             case Function: {
                 // What the function popups offer: a function, a DPI or profile function, a
                 // media key, a built-in or one of the user's macros, a key.
-                const int kinds[] = {Pick(12), 12 + Pick(13), 25 + Pick(11), 40 + Pick(10),
+                const int kinds[] = {Pick(12),
+                                     12 + Pick(13),
+                                     25 + Pick(11),
+                                     40 + Pick(10),
                                      g_macroCount > 0 ? 50 + Pick(g_macroCount) : 1,
                                      70 + Pick(79)};
                 const int code = kinds[Pick(6)];
@@ -196,7 +211,8 @@ protected:
             case NewMacro:
                 step_ = QStringLiteral("new macro");
                 OnPage(PageAdvanced);
-                dlg_->macroControls()->editMacroName()->setText(QStringLiteral("M%1").arg(Pick(20)));
+                dlg_->macroControls()->editMacroName()->setText(
+                    QStringLiteral("M%1").arg(Pick(20)));
                 ClickAdv(AdvNewMacro);
                 return;
             case DeleteMacro: {

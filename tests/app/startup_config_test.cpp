@@ -153,9 +153,9 @@ TEST_F(StartupConfigIni, ALevelThatIsOffInTheFileIsRepairedNotRefused) {
     {
         CKVE_ZelboDlg dlg;
         ASSERT_TRUE(dlg.OnInitDialog());
-        ClickMain(dlg, 47 + 3);  // level 3 off
-        ClickMain(dlg, 5);       // profile 2: saved
-        ClickMain(dlg, 47 + 3);  // level 3 on, not saved
+        ClickMain(dlg, 47 + 3);         // level 3 off
+        ClickMain(dlg, 5);              // profile 2: saved
+        ClickMain(dlg, 47 + 3);         // level 3 on, not saved
         program_.mouse.PressButton(8);  // DPI up: level 2 to 3
         program_.mouse.ReleaseButton(8);
         ASSERT_TRUE(testing_support::ProcessEventsUntil(
@@ -163,10 +163,10 @@ TEST_F(StartupConfigIni, ALevelThatIsOffInTheFileIsRepairedNotRefused) {
     }
     ASSERT_EQ(value("Config2", "DPI_SET_EN3"), QStringLiteral("0"));
     const QByteArray written = ProgramFolder::ReadFile(config);
-    const QByteArray earlier = ProgramFolder::ReadFile(
-        QStringLiteral(ZELBO_SHIPPED_DIR "/skins/INI_CFG/config.ini"))
-                                   .replace("DPI_LEVEL=2", "DPI_LEVEL=5")
-                                   .replace("DPI_SET_EN5=1", "DPI_SET_EN5=0");
+    const QByteArray earlier =
+        ProgramFolder::ReadFile(QStringLiteral(ZELBO_SHIPPED_DIR "/skins/INI_CFG/config.ini"))
+            .replace("DPI_LEVEL=2", "DPI_LEVEL=5")
+            .replace("DPI_SET_EN5=1", "DPI_SET_EN5=0");
     const std::vector<std::pair<QByteArray, QString>> cases = {
         {written, QStringLiteral("[Config2] DPI_LEVEL names level 3, which is off: level 4")},
         {earlier, QStringLiteral("[Config1] DPI_LEVEL names level 5, which is off: level 0")},
@@ -178,7 +178,8 @@ TEST_F(StartupConfigIni, ALevelThatIsOffInTheFileIsRepairedNotRefused) {
         CKVE_ZelboDlg dlg;
         ASSERT_TRUE(dlg.OnInitDialog());
         EXPECT_EQ(g_dpiLevel, bytes == written ? 2u : 0u);
-        EXPECT_TRUE(messages_.Messages().isEmpty()) << messages_.Messages().join(u'|').toStdString();
+        EXPECT_TRUE(messages_.Messages().isEmpty())
+            << messages_.Messages().join(u'|').toStdString();
         EXPECT_EQ(QDir(QFileInfo(config).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("config.ini")});
         EXPECT_TRUE(Log().contains(QStringLiteral("config.ini repaired: ") + config +

@@ -46,9 +46,8 @@ TEST_F(RecoilTest, RaisesEveryXyStepOfTheBoundBodyInTheMouse) {
     link_->TakeSentReports();
     // Whatever becomes of the macro file, the mouse already plays the adjusted macro.
     Bytes atSave;
-    SetSavedHookForTests([&](const QString& path) {
-        atSave = path == g_strMacroFile ? Memory(0x240, 14) : atSave;
-    });
+    SetSavedHookForTests(
+        [&](const QString& path) { atSave = path == g_strMacroFile ? Memory(0x240, 14) : atSave; });
     AdjustRecoil(1);
     SetSavedHookForTests({});
     EXPECT_EQ(atSave, Memory(0x240, 14)) << "the body was in the mouse before the file was saved";

@@ -245,9 +245,9 @@ TEST_F(ProfileSwitch, ImportTakesOnlyAWholeFileWithEveryValueInRange) {
     EXPECT_EQ(KeyFunc[1][1], 61);
     EXPECT_EQ(g_fireTime, 300u);
     // A current level that is off, as an earlier version exported it: the next one on is used.
-    dialogs_.QueueFileName(edited(QStringLiteral("level.ini"), {{2, "DPI_LEVEL", "4"},
-                                                                {2, "DPI_SET_EN4", "0"},
-                                                                {2, "DPI_SET_EN5", "0"}}));
+    dialogs_.QueueFileName(
+        edited(QStringLiteral("level.ini"),
+               {{2, "DPI_LEVEL", "4"}, {2, "DPI_SET_EN4", "0"}, {2, "DPI_SET_EN5", "0"}}));
     EXPECT_TRUE(ImportProfiles());
     EXPECT_EQ(g_dpiLevel, 0u);
     EXPECT_TRUE(messages_.Messages().isEmpty());
