@@ -35,7 +35,9 @@ using testing_support::ProcessEventsUntil;
 
 // Enough to meet the fault the walk has found (within its first 400 steps, from this seed); the
 // sanitizer builds walk less so that they stay within seconds.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_THREAD__)
+constexpr int Steps = 600;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int Steps = 1000;
 #else
 constexpr int Steps = 2000;
