@@ -1,5 +1,6 @@
 #include "profile/config_check.h"
 
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -121,9 +122,18 @@ int ReadValue(const QString& path, const QString& section, const QString& key, i
     return platform::Wtoi(platform::GetPrivateProfileString(section, key, QString(), nSize, path));
 }
 
+std::array<bool, DpiLevelCount> EnabledLevels(const QString& path, const QString& section) {
+    std::array<bool, DpiLevelCount> enabled{};
+    for (int j = 0; j < DpiLevelCount; ++j) {
+        enabled[static_cast<std::size_t>(j)] =
+            ReadValue(path, section, DpiSetEnKey(j), DpiValue) != 0;
+    }
+    return enabled;
+}
+
 // What the window keeps true of every profile, whose values are each in range: a left click
-// (the only way to click in the window and on the desktop), an enabled DPI level, and a current
-// level that is enabled (the mouse is sent a mask with it).
+// (the only way to click in the window and on the desktop) and an enabled DPI level. A current
+// level that is off is no reason to refuse: the program writes one itself (DpiLevelRepairs).
 std::optional<ConfigFault> CheckProfileUsable(const QString& path, const QString& section) {
     const auto unusable = [&section](const QString& key, const QString& reason) {
         return ConfigFault{ConfigFault::Kind::Unusable, section, key, {}, reason};
@@ -135,18 +145,8 @@ std::optional<ConfigFault> CheckProfileUsable(const QString& path, const QString
     if (!leftClick) {
         return unusable(QStringLiteral("K0..K6"), QStringLiteral("hold no left click"));
     }
-    bool anyEnabled = false;
-    for (int j = 0; j < DpiLevelCount; ++j) {
-        anyEnabled = anyEnabled || ReadValue(path, section, DpiSetEnKey(j), DpiValue) != 0;
-    }
-    if (!anyEnabled) {
+    if (NextEnabledDpiLevel(0, EnabledLevels(path, section)) < 0) {
         return unusable(QStringLiteral("DPI_SET_EN0..5"), QStringLiteral("enable no DPI level"));
-    }
-    const int level = ReadValue(path, section, QStringLiteral("DPI_LEVEL"), ShortValue);
-    if (ReadValue(path, section, DpiSetEnKey(level), DpiValue) == 0) {
-        return unusable(QStringLiteral("DPI_LEVEL"), QStringLiteral("names level ") +
-                                                         platform::FormatInt(level) +
-                                                         QStringLiteral(", which is not enabled"));
     }
     return std::nullopt;
 }
@@ -231,6 +231,27 @@ std::optional<ConfigFault> CheckFactorySections(const QString& path) {
     }
     // [CfgReset1] is never read: profile 1's factory buttons are built in.
     return CheckProfileSections(path, QStringLiteral("CfgReset"), 2);
+}
+
+QString DpiLevelRepair::Describe() const {
+    return QLatin1Char('[') + section + QStringLiteral("] DPI_LEVEL names level ") +
+           platform::FormatInt(named) + QStringLiteral(", which is off: level ") +
+           platform::FormatInt(used) + QStringLiteral(" is used");
+}
+
+std::vector<DpiLevelRepair> DpiLevelRepairs(const QString& path) {
+    std::vector<DpiLevelRepair> repairs;
+    for (int n = 1; n <= ProfileCount; ++n) {
+        const QString section = ConfigSectionName(n);
+        const std::array<bool, DpiLevelCount> enabled = EnabledLevels(path, section);
+        const int level = ReadValue(path, section, QStringLiteral("DPI_LEVEL"), ShortValue);
+        const int used = NextEnabledDpiLevel(level, enabled);
+        if (level >= 0 && level < DpiLevelCount && !enabled[static_cast<std::size_t>(level)] &&
+            used >= 0) {
+            repairs.push_back({section, level, used});
+        }
+    }
+    return repairs;
 }
 
 bool IsButtonFunctionCode(int code) {

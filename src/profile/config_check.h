@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct ConfigFault {
     enum class Kind {
@@ -32,7 +33,12 @@ struct ConfigFault {
 };
 
 // Besides its ranges, a profile section must be one the window could have made: a left click
-// on one of K0..K6, at least one DPI level enabled, and DPI_LEVEL naming an enabled one.
+// on one of K0..K6 and at least one DPI level enabled. DPI_LEVEL may name a level that is off:
+// the mouse's DPI button saves its level against the enable flags the window holds, which need
+// not be those saved (and earlier versions saved a level the window held off). Such a level is
+// repaired, not refused: the profile loads with the level the window moves to when the current
+// level is switched off, the next enabled one after it (config_store.h), and the next save
+// writes that.
 
 // config.ini as start-up needs it: [Init], and [Config1]..[Config4] with every key a save
 // writes. Nothing is asked of the keys of [Init] (a CurConfig outside 1..4 selects profile 1,
@@ -45,6 +51,17 @@ std::optional<ConfigFault> CheckProfileFile(const QString& path);
 
 // The factory settings of a file, [CfgReset2]..[CfgReset4], by the rules of a profile section.
 std::optional<ConfigFault> CheckFactorySections(const QString& path);
+
+// A current level that is off, in [Config<n>] of a file that passes the check: named, and the
+// level the profile loads with instead.
+struct DpiLevelRepair {
+    QString section;
+    int named = 0;
+    int used = 0;
+    // For the log: "[Config2] DPI_LEVEL names level 3, which is off: level 4 is used".
+    QString Describe() const;
+};
+std::vector<DpiLevelRepair> DpiLevelRepairs(const QString& path);
 
 // Whether code is a button function code: 0..35, 40..61, 70..148 (36..39 and 62..69 have no
 // meaning). User-macro codes 50..61 count whether or not that macro exists (a missing one

@@ -120,6 +120,15 @@ void LoadConfig(const Source& source, int n, bool fromReset) {
         }
         g_dpiColorRef[j] = DpiDisplayColor(g_dpiColor[j][0], g_dpiColor[j][1], g_dpiColor[j][2]);
     }
+    // A current level that is off (the mouse's DPI button saves its level against the window's
+    // unsaved enable flags) becomes the one switching it off would have made current; the next
+    // save writes it.
+    if (g_dpiLevel < DpiLevelCount && !g_dpiSetEn[g_dpiLevel]) {
+        if (const int next = NextEnabledDpiLevel(static_cast<int>(g_dpiLevel), g_dpiSetEn);
+            next >= 0) {
+            g_dpiLevel = static_cast<std::uint32_t>(next);
+        }
+    }
 
     g_ledType = LowByte(ReadInt(section, QStringLiteral("LED_TYPE"), ShortValue, source));
     g_ledCycTime = LowByte(ReadInt(section, QStringLiteral("LED_CYC_TIME"), ShortValue, source));

@@ -46,3 +46,13 @@ std::uint8_t CycleColorMask() {
     }
     return mask;
 }
+
+int NextEnabledDpiLevel(int level, const std::array<bool, DpiLevelCount>& enabled) {
+    for (int step = 1; step <= DpiLevelCount; ++step) {
+        const int next = (level + step) % DpiLevelCount;
+        if (enabled[static_cast<std::size_t>(next)]) {
+            return next;
+        }
+    }
+    return -1;
+}

@@ -67,6 +67,10 @@ extern std::uint8_t g_wheelSpeed;               // WHEEL_SPEED, scroll step 0..9
 extern std::uint8_t g_usbSpeed;                 // USB_SPEED, report-rate choice 0..3
 extern std::uint32_t g_fireTime;                // FIRE_TIME, 0..300; 50 until read
 
+// The first enabled DPI level after level, cyclically (after 5 comes 0, level itself last): where
+// the window moves the current level when that level is switched off. -1 when none is enabled.
+int NextEnabledDpiLevel(int level, const std::array<bool, DpiLevelCount>& enabled);
+
 // The section the last load or save addressed ("Config<n>" or "CfgReset<n>").
 extern QString g_strCfgSection;
 

@@ -129,6 +129,12 @@ bool ImportProfiles() {
             NotAProfileFileText(HoldsProfiles(*path) ? fault->Where() : QString()));
         return false;
     }
+    for (const DpiLevelRepair& repair : DpiLevelRepairs(*path)) {
+        if (repair.section == ConfigSectionName(ProfileFileSection)) {
+            g_LogFile.Write(QStringLiteral("Profile file repaired: ") + *path +
+                            QStringLiteral(": ") + repair.Describe());
+        }
+    }
     OnReadConfig(*path, ProfileFileSection, false);
     return true;
 }

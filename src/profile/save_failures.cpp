@@ -23,8 +23,11 @@ QStringList g_pending;     // files that failed within the action, each once
 // (a DPI click at the mouse each) are logged only.
 QStringList g_failing;
 // A message about failed saves is on the screen: what fails while it waits for the user (work
-// that its event loop runs) is logged, not stacked on it in a second box.
+// that its event loop runs) is not stacked on it in a second box but waits in g_waiting, each
+// file once, and is told when the box is closed.
 bool g_telling = false;
+QStringList g_waiting;
+std::function<void(const QString&)> g_savedHook;  // set by a test before saves run
 
 bool OnUserInterfaceThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -41,16 +44,32 @@ void OnUserInterfaceThreadDo(std::function<void()> work) {
 }
 
 void Tell(const QStringList& paths) {
-    if (paths.isEmpty() || g_telling) {
+    if (g_telling) {
+        for (const QString& path : paths) {
+            if (!g_waiting.contains(path)) {
+                g_waiting.append(path);
+            }
+        }
         return;
     }
-    QStringList names;
-    for (const QString& path : paths) {
-        names.append(QFileInfo(path).fileName());
+    QStringList telling = paths;
+    while (!telling.isEmpty()) {
+        QStringList names;
+        for (const QString& path : telling) {
+            names.append(QFileInfo(path).fileName());
+        }
+        g_telling = true;
+        platform::ShowMessage(SaveFailureMessage(names, g_langSel));
+        g_telling = false;
+        // What failed while the box was open, less a file saved since (the message would be
+        // untrue, and nothing of it is lost).
+        telling.clear();
+        for (const QString& path : std::exchange(g_waiting, {})) {
+            if (g_failing.contains(path)) {
+                telling.append(path);
+            }
+        }
     }
-    g_telling = true;
-    platform::ShowMessage(SaveFailureMessage(names, g_langSel));
-    g_telling = false;
 }
 
 void Note(const QString& path) {
@@ -96,6 +115,9 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files) {
                 ok = false;
             } else if (causes && results[i].written) {
                 ReportSaved(files[i].fileName);
+                if (g_savedHook) {
+                    g_savedHook(files[i].fileName);
+                }
             }
         }
     }
@@ -104,6 +126,11 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files) {
 
 void ForgetToldSaveFailures() {
     g_failing.clear();
+    g_waiting.clear();
+}
+
+void SetSavedHookForTests(std::function<void(const QString& path)> hook) {
+    g_savedHook = std::move(hook);
 }
 
 QString SaveFailureMessage(const QStringList& fileNames, std::uint8_t langSel) {

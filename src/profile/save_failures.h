@@ -4,7 +4,8 @@
 // an Apply saves config.ini twice and perhaps the macro file, and says so once. A file the user
 // was told about is not told again until a save of it succeeds (the log keeps every failure).
 // Work that follows the mouse's own events tells after it has run, never holding it behind a
-// message box. The program runs on with what it holds in memory.
+// message box. A file that fails while such a message is open is told when it is closed. The
+// program runs on with what it holds in memory.
 // State of the user-interface thread: the writers run there. A failure noted on another thread
 // is logged there and handed to the user-interface thread to be told.
 #pragma once
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/ini.h"
@@ -30,6 +32,10 @@ bool SaveIniWritesTogether(std::span<const platform::FileWrites> files);
 
 // Forgets which files the user was told about (a fresh start).
 void ForgetToldSaveFailures();
+
+// Test seam: called with each file a save has just written, on the thread that saved (empty:
+// nothing).
+void SetSavedHookForTests(std::function<void(const QString& path)> hook);
 
 // The message for failed saves of these files, in the language langSel (1 English, else Chinese).
 QString SaveFailureMessage(const QStringList& fileNames, std::uint8_t langSel);

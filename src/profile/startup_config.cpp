@@ -137,6 +137,10 @@ StartupConfig PrepareConfigIni(const QString& path, const QDateTime& now) {
     SetConfigStandIn(QString(), QByteArray());
     result.fault = CheckConfigIni(path);
     if (!result.fault) {
+        for (const DpiLevelRepair& repair : DpiLevelRepairs(path)) {
+            g_LogFile.Write(QStringLiteral("config.ini repaired: ") + path + QStringLiteral(": ") +
+                            repair.Describe() + QStringLiteral(", saved with the next save"));
+        }
         return result;
     }
 

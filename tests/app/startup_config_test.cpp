@@ -14,11 +14,14 @@
 
 #include "device/discovery.h"
 #include "platform/hid.h"
+#include "platform/ini.h"
 #include "platform/simulated_mouse.h"
+#include "profile/config_check.h"
 #include "profile/profile_settings.h"
 #include "support/full_disk.h"
 #include "support/program_run.h"
 #include "support/qstring_print.h"
+#include "ui/shell/window_state.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ std::vector<std::uint8_t> StartAndReadButtons() {
 }
 
 class StartupConfigIni : public testing_support::StartupInProcess {};
+
+// A click on main-page rectangle i, as the window's pointer handlers get it.
+void ClickMain(CKVE_ZelboDlg& dlg, int i) {
+    const ui::ButtonPos r = dlg.layouts().m_posMain[static_cast<std::size_t>(i)];
+    const QPoint p(r.x + r.w / 2, r.y + r.h / 2);
+    dlg.OnMouseMove(0, p);
+    dlg.OnLButtonDown(0, p);
+    dlg.OnLButtonUp(0, p);
+}
 
 TEST_F(StartupConfigIni, AFileItCannotUseNeverReachesTheMouseAndNothingOfTheUsersIsLost) {
     const QString config = folder_.ConfigIni();
@@ -124,6 +136,61 @@ TEST_F(StartupConfigIni, AFileItCannotUseNeverReachesTheMouseAndNothingOfTheUser
                                QDir(folder).entryList().filter(QStringLiteral(".bad-")).value(0) +
                                QStringLiteral(", the shipped config.ini is in its place")))
         << Log().join(QLatin1Char('|')).toStdString();
+}
+
+// The mouse's DPI button saves its level against the enable flags the window holds, which need not
+// be those saved: level 3 switched off and saved with a profile switch, switched on again, then
+// reached at the mouse. Such a file, and one of an earlier version that saved a level it held
+// off in every profile, starts with the level the window would move to, and nothing is refused.
+TEST_F(StartupConfigIni, ALevelThatIsOffInTheFileIsRepairedNotRefused) {
+    const QString config = folder_.ConfigIni();
+    const auto value = [&](const char* section, const char* key) {
+        return platform::GetPrivateProfileString(QString::fromLatin1(section),
+                                                 QString::fromLatin1(key), QString(), 10, config);
+    };
+    platform::SetHidBackend(&program_.mouse);
+    g_page = PageMain;
+    {
+        CKVE_ZelboDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        ClickMain(dlg, 47 + 3);         // level 3 off
+        ClickMain(dlg, 5);              // profile 2: saved
+        ClickMain(dlg, 47 + 3);         // level 3 on, not saved
+        program_.mouse.PressButton(8);  // DPI up: level 2 to 3
+        program_.mouse.ReleaseButton(8);
+        ASSERT_TRUE(testing_support::ProcessEventsUntil(
+            [&] { return value("Config2", "DPI_LEVEL") == QStringLiteral("3"); }));
+    }
+    ASSERT_EQ(value("Config2", "DPI_SET_EN3"), QStringLiteral("0"));
+    const QByteArray written = ProgramFolder::ReadFile(config);
+    const QByteArray earlier =
+        ProgramFolder::ReadFile(QStringLiteral(ZELBO_SHIPPED_DIR "/skins/INI_CFG/config.ini"))
+            .replace("DPI_LEVEL=2", "DPI_LEVEL=5")
+            .replace("DPI_SET_EN5=1", "DPI_SET_EN5=0");
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {written, QStringLiteral("[Config2] DPI_LEVEL names level 3, which is off: level 4")},
+        {earlier, QStringLiteral("[Config1] DPI_LEVEL names level 5, which is off: level 0")},
+    };
+    for (const auto& [bytes, repair] : cases) {
+        SCOPED_TRACE(repair.toStdString());
+        messages_.Clear();
+        ASSERT_TRUE(ProgramFolder::WriteFile(config, bytes));
+        CKVE_ZelboDlg dlg;
+        ASSERT_TRUE(dlg.OnInitDialog());
+        EXPECT_EQ(g_dpiLevel, bytes == written ? 2u : 0u);
+        EXPECT_TRUE(messages_.Messages().isEmpty())
+            << messages_.Messages().join(u'|').toStdString();
+        EXPECT_EQ(QDir(QFileInfo(config).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("config.ini")});
+        EXPECT_TRUE(Log().contains(QStringLiteral("config.ini repaired: ") + config +
+                                   QStringLiteral(": ") + repair +
+                                   QStringLiteral(" is used, saved with the next save")))
+            << Log().join(u'|').toStdString();
+        // The start-up's Apply is the next save: it writes the settings the mouse got.
+        EXPECT_TRUE(DpiLevelRepairs(config).empty());
+        EXPECT_EQ(program_.mouse.DpiLevel(), static_cast<int>(g_dpiLevel));
+        EXPECT_EQ(value("Config4", "DPI_LEVEL"), QString::number(g_dpiLevel));
+    }
 }
 
 // On a full disk the user's file stays where it was, and the mouse gets the shipped settings the

@@ -13,6 +13,7 @@
 #include "platform/ini.h"
 #include "profile/profile_settings.h"
 #include "profile/profile_switch.h"
+#include "profile/save_failures.h"
 #include "support/apply_fixture.h"
 #include "support/program_run.h"
 
@@ -43,7 +44,13 @@ TEST_F(RecoilTest, RaisesEveryXyStepOfTheBoundBodyInTheMouse) {
     KeyFunc[0][0] = 50;
     ApplySettings();
     link_->TakeSentReports();
+    // Whatever becomes of the macro file, the mouse already plays the adjusted macro.
+    Bytes atSave;
+    SetSavedHookForTests(
+        [&](const QString& path) { atSave = path == g_strMacroFile ? Memory(0x240, 14) : atSave; });
     AdjustRecoil(1);
+    SetSavedHookForTests({});
+    EXPECT_EQ(atSave, Memory(0x240, 14)) << "the body was in the mouse before the file was saved";
     // Header, then d=5 F6 +x +y for both steps, written as one 8-byte run each.
     EXPECT_EQ(Memory(0x240, 14), (Bytes{0x01, 0x00, 0x05, 0xF6, 0x00, 0x00, 0x06, 0x00, 0x05, 0xF6,
                                         0x00, 0x00, 0x1E, 0x00}));

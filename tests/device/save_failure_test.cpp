@@ -19,6 +19,7 @@
 #include "macro/macro_record.h"
 #include "platform/message_service.h"
 #include "profile/profile_settings.h"
+#include "profile/save_failures.h"
 #include "support/apply_fixture.h"
 #include "support/full_disk.h"
 #include "support/program_run.h"
@@ -48,6 +49,14 @@ protected:
     }
     QStringList Log() const {
         return ProgramFolder::LogMessages(dir_.filePath(QStringLiteral("log.txt")));
+    }
+    // Recoil events adjust the macro on device button 1; device button 2 is a DPI button.
+    void StartWithRecoilMacroAndDpiButton() {
+        testing_support::TestApplication();
+        SetUserMacros({RecoilMacro({10, 10})});
+        KeyFunc[0][0] = 50;
+        KeyFunc[0][1] = 16;
+        ApplySettings();
     }
 
     platform::RecordingMessageService messages_;
@@ -190,12 +199,8 @@ private:
 };
 
 TEST_F(SaveFailures, TheMouseNeverWaitsOnTheMessageAndEachFileIsToldOnce) {
-    testing_support::TestApplication();
     const UiExecutor ui = queue_.Executor();
-    SetUserMacros({RecoilMacro({10, 10})});
-    KeyFunc[0][0] = 50;
-    KeyFunc[0][1] = 16;  // device button 2: DPI
-    ApplySettings();
+    StartWithRecoilMacroAndDpiButton();
     const int address = static_cast<int>(g_macroDevAddr[0][0]);
     const int size = static_cast<int>(g_macroDevBodySize[0][0]);
     const std::vector<std::uint8_t> before = Memory(address, size);
@@ -224,6 +229,68 @@ TEST_F(SaveFailures, TheMouseNeverWaitsOnTheMessageAndEachFileIsToldOnce) {
     EXPECT_NE(told.bodies.back(), before) << "the adjusted body was in the mouse before the box";
     EXPECT_EQ(told.bodies.back(), Memory(address, size));
     EXPECT_EQ(g_macros[0].stepParam[0].y, 11);
+}
+
+// A box the user leaves open while the mouse goes on: what happens meanwhile runs in its event
+// loop.
+class BoxLeftOpen final : public platform::MessageService {
+public:
+    void Show(const QString& text) override {
+        overlapping += open ? 1 : 0;
+        texts.append(text);
+        open = true;
+        if (std::function<void()> work = std::exchange(whileOpen, {})) {
+            work();
+        }
+        open = false;
+    }
+    std::function<void()> whileOpen;
+    QStringList texts;
+    bool open = false;
+    int overlapping = 0;
+};
+
+// Both files read-only: a DPI click at the mouse brings the box for config.ini, and while it is
+// open a recoil event fails to save the macro file. That one is told when the box is closed. And
+// a box never comes before the rest of the work the mouse's events handed over.
+TEST_F(SaveFailures, AFailureWhileABoxIsOpenIsToldWhenItCloses) {
+    const UiExecutor ui = queue_.Executor();
+    StartWithRecoilMacroAndDpiButton();
+    ASSERT_TRUE(QFile::setPermissions(g_strConfigIni, ReadOnly));
+    ASSERT_TRUE(QFile::setPermissions(g_strMacroFile, ReadOnly));
+    BoxLeftOpen box;
+    platform::SetMessageService(&box);
+    const auto event = [&](std::vector<std::uint8_t> report) {
+        HandleInputReport(report.data(), 3, ui);
+        MacroSendPass(ui);
+        queue_.RunAll();
+        QCoreApplication::processEvents();
+    };
+    box.whileOpen = [&] { event({0x06, 0x01, 0x00}); };
+    event({0x06, 0xF2, 0x04});
+    event({0x06, 0x01, 0x00});  // told once
+    platform::SetMessageService(&messages_);
+    EXPECT_EQ(box.texts.join(u'|').toStdString(),
+              "Cannot save config.ini!|Cannot save Macro_EN.dat!");
+    EXPECT_EQ(box.overlapping, 0);
+    EXPECT_EQ(Log().filter(QStringLiteral("Cannot save ") + g_strMacroFile).size(), 2);
+
+    // The box comes after all the work the mouse's events handed over has run: none waits on it.
+    ForgetToldSaveFailures();
+    platform::SetMessageService(&box);
+    int profileAtBox = 0;
+    box.whileOpen = [&] { profileAtBox = g_curConfig; };
+    link_->mouse().SetCurrentProfile(1);
+    const std::uint8_t dpi[] = {0x06, 0xF2, 0x03};
+    const std::uint8_t profile[] = {0x06, EvtProfileChanged, 0x00};
+    HandleInputReport(dpi, 3, ui);
+    MacroSendPass(ui);
+    HandleInputReport(profile, 3, ui);
+    EXPECT_EQ(queue_.RunAll(), 2);
+    QCoreApplication::processEvents();
+    platform::SetMessageService(&messages_);
+    EXPECT_EQ(box.texts.size(), 3);
+    EXPECT_EQ(profileAtBox, 2);
 }
 
 }  // namespace

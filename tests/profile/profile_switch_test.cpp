@@ -209,8 +209,6 @@ TEST_F(ProfileSwitch, ImportTakesOnlyAWholeFileWithEveryValueInRange) {
         {edited(QStringLiteral("click.ini"), {{4, "K0", "2"}}), QStringLiteral("Config4 K0..K6")},
         {edited(QStringLiteral("dpi.ini"), {{2, "DPI_SET_EN0", "0"}}),
          QStringLiteral("Config2 DPI_SET_EN0..5")},
-        {edited(QStringLiteral("level.ini"), {{3, "DPI_LEVEL", "1"}}),
-         QStringLiteral("Config3 DPI_LEVEL")},
     };
     const Settings before;
     for (const auto& [path, where] : refused) {
@@ -246,6 +244,12 @@ TEST_F(ProfileSwitch, ImportTakesOnlyAWholeFileWithEveryValueInRange) {
     EXPECT_EQ(KeyFunc[1][0], 148);
     EXPECT_EQ(KeyFunc[1][1], 61);
     EXPECT_EQ(g_fireTime, 300u);
+    // A current level that is off, as an earlier version exported it: the next one on is used.
+    dialogs_.QueueFileName(
+        edited(QStringLiteral("level.ini"),
+               {{2, "DPI_LEVEL", "4"}, {2, "DPI_SET_EN4", "0"}, {2, "DPI_SET_EN5", "0"}}));
+    EXPECT_TRUE(ImportProfiles());
+    EXPECT_EQ(g_dpiLevel, 0u);
     EXPECT_TRUE(messages_.Messages().isEmpty());
 }
 

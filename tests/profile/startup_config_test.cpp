@@ -87,8 +87,10 @@ TEST_F(StartupConfigTest, TheShippedFileAndEveryValueAtTheEndsOfItsRangesPass) {
     EXPECT_EQ(Files(), QStringList{QStringLiteral("config.ini")});
 }
 
-// Values each in range that the window never makes together: no left click, no DPI level, a
-// current level that is off. The all-zero file is what a missing config.ini once became.
+// Values each in range that the window never makes together: no left click, no DPI level. The
+// all-zero file is what a missing config.ini once became. A current level that is off is the
+// program's own (its DPI button saves against unsaved enable flags) and a CurConfig out of range
+// names only the profile shown first: neither is set aside.
 TEST_F(StartupConfigTest, AProfileTheWindowCouldNeverMakeIsSetAsideButACurConfigOutOfRangeIsNot) {
     const auto replaced = [](const QByteArray& text, const char* pattern, const char* with) {
         return QString::fromLatin1(text)
@@ -103,7 +105,6 @@ TEST_F(StartupConfigTest, AProfileTheWindowCouldNeverMakeIsSetAsideButACurConfig
         {allZero, QStringLiteral("[Config1] K0..K6 hold no left click")},
         {noLeftClick, QStringLiteral("[Config2] K0..K6 hold no left click")},
         {noLevel, QStringLiteral("[Config1] DPI_SET_EN0..5 enable no DPI level")},
-        {levelOff, QStringLiteral("[Config1] DPI_LEVEL names level 2, which is not enabled")},
     };
     for (const auto& [bytes, fault] : refused) {
         SCOPED_TRACE(fault.toStdString());
@@ -120,9 +121,12 @@ TEST_F(StartupConfigTest, AProfileTheWindowCouldNeverMakeIsSetAsideButACurConfig
                     .startsWith(QStringLiteral("config.ini cannot be used (Config2 K0..K6), ")));
 
     // CurConfig names only the profile shown first: out of range it selects profile 1.
-    for (const char* curConfig : {"CurConfig=5", "CurConfig=0", "CurConfig=-3", "CurConfig=x"}) {
+    for (const char* curConfig :
+         {"CurConfig=5", "CurConfig=0", "CurConfig=-3", "CurConfig=x", "level off"}) {
         SCOPED_TRACE(curConfig);
-        const QByteArray bytes = ShippedWith("CurConfig=1", curConfig);
+        const QByteArray bytes = std::string_view(curConfig) == "level off"
+                                     ? levelOff
+                                     : ShippedWith("CurConfig=1", curConfig);
         ASSERT_TRUE(Write(path_, bytes));
         EXPECT_EQ(PrepareConfigIni(path_, Now).outcome, StartupConfig::Outcome::Used);
         EXPECT_EQ(Read(path_), bytes);

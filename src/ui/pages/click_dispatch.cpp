@@ -204,13 +204,10 @@ void SwitchDpiLevelEnable(int j) {
     if (static_cast<std::uint32_t>(j) != g_dpiLevel) {
         return;
     }
-    int level = j;
-    for (int tries = 0; tries < DpiLevelCount; ++tries) {
-        level = (level + 1) % DpiLevelCount;
-        if (g_dpiSetEn[level]) {
-            g_dpiLevel = static_cast<std::uint32_t>(level);
-            return;
-        }
+    const int next = NextEnabledDpiLevel(j, g_dpiSetEn);
+    if (next >= 0) {
+        g_dpiLevel = static_cast<std::uint32_t>(next);
+        return;
     }
     // j was the only enabled level: it stays on and current.
     g_dpiLevel = static_cast<std::uint32_t>(j);

@@ -413,12 +413,16 @@ TEST_F(MacroBindings, AMacroFileThatCannotBeReadCostsNoButtonItsBinding) {
     ASSERT_TRUE(QDir().mkdir(g_strMacroFile));
 
     Restart();
+    platform::RecordingMessageService messages;
+    platform::MessageService* previous = platform::SetMessageService(&messages);
     ApplySettings();
+    platform::SetMessageService(previous);
     EXPECT_EQ(KRow(0), before[0]);
     EXPECT_EQ(KRow(2), before[1]);
     EXPECT_EQ(Memory(0x009, 1), Bytes{0});
     EXPECT_EQ(g_devKeyCodeUi[2][0], 0);
     EXPECT_TRUE(QFileInfo(g_strMacroFile).isDir()) << "no list save over it";
+    EXPECT_TRUE(messages.Messages().isEmpty()) << "nor a save it would have to refuse";
 
     ASSERT_TRUE(QDir().rmdir(g_strMacroFile));
     ASSERT_TRUE(QFile::rename(kept, g_strMacroFile));

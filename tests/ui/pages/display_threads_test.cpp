@@ -140,13 +140,30 @@ TEST_F(DisplayThreadsTest, BothThreadsEndPromptlyInTheMiddleOfTheirPauses) {
     EXPECT_EQ(g_blinkRunning.load(), 0);
 }
 
+// Spins until condition holds; false after a few seconds, so that a thread that never gets
+// there (a pause that no longer waits for the test's time) fails the test instead of holding it.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // On the tests' clock the preview waits for the test to move the time, and a window that has
 // not yet painted gets no second request: nothing floods its queue.
 TEST_F(DisplayThreadsTest, ThePreviewStepsAsTheTimeMovesAndAsksOneRepaintAtATime) {
     g_cycColorOn[3] = 1;
     g_page = PageColor;
     platform::VirtualClock clock;
-    platform::Clock* previous = platform::SetClock(&clock);
+    struct Installed {
+        platform::Clock* previous;
+        ~Installed() { platform::SetClock(previous); }
+    } installed{platform::SetClock(&clock)};
     std::mutex mutex;
     std::vector<std::function<void()>> queued;
     const auto Queued = [&] {
@@ -155,13 +172,11 @@ TEST_F(DisplayThreadsTest, ThePreviewStepsAsTheTimeMovesAndAsksOneRepaintAtATime
     };
     int painted = 0;
     const auto StepAndWait = [&](std::uint8_t gray) {
-        while (clock.Waiting() == 0) {
-            std::this_thread::yield();
+        if (!Eventually([&] { return clock.Waiting() > 0; })) {
+            return false;
         }
         clock.Advance(300'000);
-        while (g_ledPreviewGray.load() != gray) {
-            std::this_thread::yield();
-        }
+        return Eventually([&] { return g_ledPreviewGray.load() == gray; });
     };
     {
         ui::DisplayThreads threads;
@@ -171,12 +186,10 @@ TEST_F(DisplayThreadsTest, ThePreviewStepsAsTheTimeMovesAndAsksOneRepaintAtATime
                 queued.push_back(std::move(work));
             },
             [&] { ++painted; }));
-        while (Queued() == 0) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(Eventually([&] { return Queued() > 0; }));
         EXPECT_EQ(clock.NowMicroseconds(), 0) << "the pause waits for the test's time";
-        StepAndWait(0);
-        StepAndWait(1);  // so the step before has asked for its repaint
+        ASSERT_TRUE(StepAndWait(0)) << "the pause waits for the test to move the time";
+        ASSERT_TRUE(StepAndWait(1));  // so the step before has asked for its repaint
         EXPECT_EQ(Queued(), 1u) << "no request while one is queued";
         {
             std::lock_guard lock(mutex);
@@ -184,11 +197,10 @@ TEST_F(DisplayThreadsTest, ThePreviewStepsAsTheTimeMovesAndAsksOneRepaintAtATime
             queued.clear();
         }
         EXPECT_EQ(painted, 1);
-        StepAndWait(0);
-        StepAndWait(1);
+        ASSERT_TRUE(StepAndWait(0));
+        ASSERT_TRUE(StepAndWait(1));
         EXPECT_EQ(Queued(), 1u) << "the next request once the window painted";
     }
-    platform::SetClock(previous);
     EXPECT_EQ(g_ledPreviewRunning.load(), 0);
 }
 
