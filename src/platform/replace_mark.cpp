@@ -137,26 +137,6 @@ int GiveToFolderOwner(int fd, const QByteArray& folder) {
     return 0;
 }
 
-int OpenMark(const QString& path) {
-    const QByteArray native = Native(path);
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
-    int fd = ::open(native.constData(), flags, 0644);
-    const int error = errno;
-    struct stat there {};
-    if (fd < 0 && (error == EACCES || error == EPERM || error == ELOOP) &&
-        ::lstat(native.constData(), &there) == 0) {
-        // A mark this user may not write (an older version's root run left it root's) never
-        // stops a save: it goes aside, as start-up would have put it.
-        int asideError = 0;
-        if (SetMarkAside(path, &asideError).isEmpty()) {
-            errno = error;
-            return -1;
-        }
-        fd = ::open(native.constData(), flags, 0644);
-    }
-    return fd;
-}
-
 }  // namespace
 
 QByteArray HashOf(const QByteArray& bytes) {
@@ -191,7 +171,8 @@ int WriteMark(const QString& path, const std::vector<MarkedFile>& files) {
     }
     content += '\0' + MarkComplete;
     const QByteArray folder = Native(QFileInfo(path).absolutePath());
-    const int fd = OpenMark(path);
+    const int fd = ::open(Native(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         return errno;
     }

@@ -49,8 +49,7 @@ std::optional<QByteArray> HashOfFile(const QByteArray& path);
 // The file of that name relative to the mark's folder: its target when it is a link.
 QString TargetOf(const QString& markFolder, const QString& named);
 
-// Writes the mark of files at path, synced with its folder: 0 or errno. A mark already there
-// that this user may not write is set aside first.
+// Writes the mark of files at path, synced with its folder: 0 or errno.
 int WriteMark(const QString& path, const std::vector<MarkedFile>& files);
 
 struct ReadResult {
