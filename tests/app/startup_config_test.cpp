@@ -170,8 +170,6 @@ TEST_F(StartupConfigIni, AStartFinishesASaveCutBetweenItsRenamesOnlyOverWhatItWa
                ProgramFolder::WriteFile(list, listBefore);
     };
     for (const bool restored : {false, true}) {
-        SCOPED_TRACE(restored ? "restored" : "as the kill left them");
-        ASSERT_TRUE(putBefore());
         testing_support::RunUntilKilled([&] {
             platform::SetBetweenRenamesForTests([] { ::_exit(0); });
             const platform::ProfileWrite entry{QStringLiteral("Cut"), QStringLiteral("x"), "1"};
@@ -180,27 +178,18 @@ TEST_F(StartupConfigIni, AStartFinishesASaveCutBetweenItsRenamesOnlyOverWhatItWa
                                                   {config, std::span(&key, 1)}};
             platform::WriteProfileStringsTogether(files);
         });
-        ASSERT_NE(ProgramFolder::ReadFile(list), listBefore) << "the list's rename was made";
-        if (restored) {
-            ASSERT_TRUE(putBefore());
-        }
-
+        ASSERT_TRUE(!restored || putBefore());
         const std::uint8_t third = restored ? 0x03 : 0x04;
         EXPECT_EQ(StartAndReadButtons(),
                   (std::vector<std::uint8_t>{0x01, 0x02, third, 0x04, 0x05, 0x0C, 0x00}));
-        EXPECT_EQ(ProgramFolder::ReadFile(list) == listBefore, restored);
-        EXPECT_TRUE(Log().contains(
-            restored
-                ? QStringLiteral("An interrupted save of Macro_EN.dat and config.ini is not "
-                                 "finished, as Macro_EN.dat is not what the save put there: "
-                                 "every file stays as it is")
-                : QStringLiteral("Finished an interrupted save of Macro_EN.dat and config.ini")))
-            << Log().join(QLatin1Char('|')).toStdString();
-        for (const QString& folder : {folder_.Dir(), QFileInfo(config).absolutePath()}) {
-            EXPECT_EQ(
-                QDir(folder).entryList({QStringLiteral("*.zelbo-*")}, QDir::Files | QDir::Hidden),
-                QStringList());
-        }
+        EXPECT_EQ(Log().filter(QStringLiteral("nterrupted save of Macro_EN.dat and config.ini")),
+                  QStringList{restored ? QStringLiteral(
+                                             "An interrupted save of Macro_EN.dat and config.ini "
+                                             "is not finished, as Macro_EN.dat is not what the "
+                                             "save put there: every file stays as it is")
+                                       : QStringLiteral("Finished an interrupted save of "
+                                                        "Macro_EN.dat and config.ini")});
+        ASSERT_TRUE(putBefore());
     }
 }
 

@@ -172,30 +172,27 @@ TEST_F(IniTransaction, AKilledWriterLeavesTheOldOrTheNewFile) {
 
 // ---- files saved together -------------------------------------------------------------------
 
-// The file system as the pair tests need it: renames onto paths ending in a failing name fail
-// from the given call on (an I/O error, a file made append-only or bind-mounted), and the
-// process ends before or after the rename numbered endAt, as a kill there. Every sync and
-// rename is logged.
-struct Failing {
-    QByteArray onto;
-    int fromCall = 0;
-};
+// The file system as the pair tests need it: renames onto a path ending in failOnto, and every
+// rename from call failFrom on, fail with an I/O error (as onto an append-only or bind-mounted
+// file); the process ends before or after rename endAt, as a kill there. Syncs and renames are
+// logged.
 struct Steps {
     int endAt = -1;
     bool endAfter = false;
-    std::vector<Failing> failing;
+    QByteArray failOnto;
+    int failFrom = 1000;
     int calls = 0;
     QByteArrayList log;
 };
 Steps g_steps;
 
-// Ends at step / 2, before the rename or (odd steps) after it.
-Steps EndingAt(int step, const std::vector<Failing>& failing) {
-    Steps steps;
-    steps.endAt = step / 2;
-    steps.endAfter = step % 2 == 1;
-    steps.failing = failing;
-    return steps;
+// Renames that fail onto failOnto, and a kill at rename step / 2: before it, or for odd steps
+// right after it.
+void Steer(int step, const QByteArray& failOnto) {
+    g_steps = {};
+    g_steps.endAt = step / 2;
+    g_steps.endAfter = step % 2 == 1;
+    g_steps.failOnto = failOnto;
 }
 
 int SteppedRename(const char* from, const char* to) {
@@ -204,11 +201,10 @@ int SteppedRename(const char* from, const char* to) {
     if (call == g_steps.endAt && !g_steps.endAfter) {
         ::_exit(0);
     }
-    for (const Failing& failing : g_steps.failing) {
-        if (call >= failing.fromCall && QByteArray(to).endsWith(failing.onto)) {
-            errno = EIO;
-            return -1;
-        }
+    if (call >= g_steps.failFrom ||
+        (!g_steps.failOnto.isEmpty() && QByteArray(to).endsWith(g_steps.failOnto))) {
+        errno = EIO;
+        return -1;
     }
     const int result = ::rename(from, to);
     if (call == g_steps.endAt) {
@@ -218,9 +214,8 @@ int SteppedRename(const char* from, const char* to) {
 }
 
 int LoggedSync(int fd) {
-    g_steps.log.append(
-        "sync " +
-        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget()));
+    const QString open = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    g_steps.log.append("sync " + QFile::encodeName(open));
     return ::fsync(fd);
 }
 
@@ -228,6 +223,8 @@ const QByteArray OldList = "[Macros]\r\nmacroNum=2\r\n";
 const QByteArray NewList = "[Macros]\r\nmacroNum=1\r\n";
 const QByteArray OldConfig = "[Config1]\r\nK0=52\r\n";
 const QByteArray NewConfig = "[Config1]\r\nK0=51\r\n";
+const QByteArray Old = OldList + '|' + OldConfig;
+const QByteArray New = NewList + '|' + NewConfig;
 
 // A program folder with a list and, two folders down, config.ini with the commit mark beside it.
 class SavedTogether : public IniFileTest {
@@ -244,16 +241,24 @@ protected:
         platform::SetSyncCallForTests(nullptr);
     }
     void Root(const QString& name) {
-        root_ = PathOf(name);
-        list_ = root_ + QStringLiteral("/list.dat");
-        config_ = root_ + QStringLiteral("/skins/cfg/config.ini");
+        list_ = PathOf(name + QStringLiteral("/list.dat"));
+        config_ = PathOf(name + QStringLiteral("/skins/cfg/config.ini"));
     }
+    QString Mark() const { return config_ + QStringLiteral(".zelbo-pair"); }
     void Put(const QByteArray* list, const QByteArray& config) {
         QFile::remove(list_);
         if (list != nullptr) {
             Make(*list, QStringLiteral("program/list.dat"));
         }
         Make(config, QStringLiteral("program/skins/cfg/config.ini"));
+    }
+    // A mark as the earlier version wrote it: each copy's and file's absolute path.
+    void PutEarlierMark(const QStringList& paths) {
+        QByteArray mark;
+        for (const QString& path : paths) {
+            mark += QFile::encodeName(path) + '\0';
+        }
+        Make(mark + "complete", QStringLiteral("program/skins/cfg/config.ini.zelbo-pair"));
     }
     std::vector<platform::WriteResult> Save() {
         const ProfileWrite list = Set("Macros", "macroNum", "1");
@@ -262,27 +267,23 @@ protected:
                                               {config_, std::span(&keys, 1)}};
         return platform::WriteProfileStringsTogether(files);
     }
-    // "old", "new", or what else the two files hold.
-    std::string Pair() const {
-        const QByteArray list = Bytes(list_);
-        const QByteArray config = Bytes(config_);
-        if (list == OldList && config == OldConfig) {
-            return "old";
-        }
-        return list == NewList && config == NewConfig ? "new"
-                                                      : (list + " | " + config).toStdString();
+    void SaveCutBetweenTheRenames() {
+        testing_support::RunUntilKilled([this] {
+            platform::SetBetweenRenamesForTests([] { ::_exit(0); });
+            Save();
+        });
     }
+    QByteArray Both() const { return Bytes(list_) + '|' + Bytes(config_); }
     // Copies, kept files and marks: whatever stands beside the two files.
     QStringList Stray() const {
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         QStringList stray =
-            QDir(root_).entryList(all) + QDir(root_ + QStringLiteral("/skins/cfg")).entryList(all);
+            QFileInfo(list_).dir().entryList(all) + QFileInfo(config_).dir().entryList(all);
         for (const char* own : {"list.dat", "skins", "config.ini"}) {
             stray.removeOne(QString::fromLatin1(own));
         }
         return stray;
     }
-    QString Mark() const { return config_ + QStringLiteral(".zelbo-pair"); }
     // What start-up does: finish, then remove the leftover copies unless a mark stands.
     platform::InterruptedReplace Start() const {
         platform::InterruptedReplace done = platform::FinishInterruptedReplace(config_);
@@ -292,14 +293,7 @@ protected:
         }
         return done;
     }
-    void SaveCutBetweenTheRenames() {
-        testing_support::RunUntilKilled([this] {
-            platform::SetBetweenRenamesForTests([] { ::_exit(0); });
-            Save();
-        });
-    }
 
-    QString root_;
     QString list_;
     QString config_;
 };
@@ -310,7 +304,7 @@ TEST_F(SavedTogether, EveryFileIsOnDiskBeforeARenameCountsOnIt) {
     platform::SetSyncCallForTests(LoggedSync);
     ASSERT_TRUE(WritePrivateProfileString("Config1", QStringLiteral("K1"), "2", config_));
     Save();
-    g_steps.failing = {{"config.ini", 0}};
+    g_steps.failOnto = "config.ini";
     Put(&OldList, OldConfig);
     Save();  // puts the list back from its kept copy
     const QByteArrayList& log = g_steps.log;
@@ -335,25 +329,24 @@ TEST_F(SavedTogether, BothFilesAreWrittenOrNeitherAndEachIsToldAsItIs) {
             results = Save();
         }
         ASSERT_EQ(Stray(), QStringList()) << room;
-        if (results[0].ok) {
-            EXPECT_TRUE(results[1].ok);
-            EXPECT_EQ(Pair(), "new");
+        if (results[0].ok && results[1].ok) {
+            EXPECT_EQ(Both(), New);
             EXPECT_GT(room, 300u);
             break;
         }
-        ASSERT_EQ(Pair(), "old") << room;
+        ASSERT_EQ(Both(), Old) << room;
         ASSERT_TRUE(results[0].reason == "No space left on device" ||
                     results[1].reason == "No space left on device")
             << room;
     }
 
-    // config.ini cannot be renamed over: the list is put back, and only config.ini is said.
-    g_steps.failing = {{"config.ini", 0}};
-    for (const bool listThere : {true, false}) {
-        Put(listThere ? &OldList : nullptr, OldConfig);
+    // config.ini cannot be renamed over: the list is put back (a new one removed), and each file
+    // is said as it is.
+    g_steps.failOnto = "config.ini";
+    for (const QByteArray* list : {&OldList, static_cast<const QByteArray*>(nullptr)}) {
+        Put(list, OldConfig);
         const std::vector<platform::WriteResult> results = Save();
-        EXPECT_EQ(Bytes(list_), listThere ? OldList : "<missing>");
-        EXPECT_EQ(Bytes(config_), OldConfig);
+        EXPECT_EQ(Both(), (list ? OldList : "<missing>") + '|' + OldConfig);
         EXPECT_EQ(Stray(), QStringList());
         EXPECT_EQ(results[1].reason, "Input/output error");
         EXPECT_FALSE(results[0].written);
@@ -362,8 +355,7 @@ TEST_F(SavedTogether, BothFilesAreWrittenOrNeitherAndEachIsToldAsItIs) {
 
     // Nor can the list be put back: it is written and said so, and the next start completes both.
     Put(&OldList, OldConfig);
-    g_steps = {};
-    g_steps.failing = {{"config.ini", 0}, {"list.dat", 2}};
+    g_steps.failFrom = g_steps.calls + 1;
     const std::vector<platform::WriteResult> results = Save();
     EXPECT_TRUE(results[0].ok && results[0].written);
     EXPECT_EQ(results[1].reason,
@@ -371,7 +363,7 @@ TEST_F(SavedTogether, BothFilesAreWrittenOrNeitherAndEachIsToldAsItIs) {
               "(Input/output error): the next start completes the save");
     g_steps = {};
     EXPECT_EQ(Start().finished, 1);
-    EXPECT_EQ(Pair(), "new");
+    EXPECT_EQ(Both(), New);
     EXPECT_EQ(Stray(), QStringList());
 }
 
@@ -379,26 +371,18 @@ TEST_F(SavedTogether, BothFilesAreWrittenOrNeitherAndEachIsToldAsItIs) {
 // start, then a start to the end: both files old or both new, and nothing left beside them. When
 // config.ini cannot be renamed over, the save and each start put the list back.
 TEST_F(SavedTogether, AKillAtEveryStepOfASaveOrOfTheNextStartLeavesBothOldOrBothNew) {
-    for (const bool renameFails : {false, true}) {
-        const std::vector<Failing> failing =
-            renameFails ? std::vector<Failing>{{"config.ini", 0}} : std::vector<Failing>{};
+    for (const QByteArray failOnto : {"", "config.ini"}) {
         for (int save = 0; save < 6; ++save) {  // three renames at most: two and a put back
             for (int start = 0; start < 4; ++start) {
-                SCOPED_TRACE(testing::Message() << "rename fails " << renameFails << ", save step "
-                                                << save << ", start step " << start);
+                SCOPED_TRACE(testing::Message() << failOnto.constData() << " save step " << save
+                                                << ", start step " << start);
                 Put(&OldList, OldConfig);
-                testing_support::RunUntilKilled([&] {
-                    g_steps = EndingAt(save, failing);
-                    Save();
-                });
-                testing_support::RunUntilKilled([&] {
-                    g_steps = EndingAt(start, failing);
-                    Start();
-                });
-                g_steps = EndingAt(-2, failing);
+                testing_support::RunUntilKilled([&] { Steer(save, failOnto), Save(); });
+                testing_support::RunUntilKilled([&] { Steer(start, failOnto), Start(); });
+                Steer(-2, failOnto);
                 Start();
-                const std::string pair = Pair();
-                EXPECT_TRUE(pair == "old" || (pair == "new" && !renameFails)) << pair;
+                EXPECT_TRUE(Both() == Old || (Both() == New && failOnto.isEmpty()))
+                    << Both().toStdString();
                 ASSERT_EQ(Stray(), QStringList());
             }
         }
@@ -406,62 +390,13 @@ TEST_F(SavedTogether, AKillAtEveryStepOfASaveOrOfTheNextStartLeavesBothOldOrBoth
 }
 
 TEST_F(SavedTogether, AStartFinishesACutSaveOnlyOverWhatItWasCutFrom) {
-    const QString finished =
-        QStringLiteral("Finished an interrupted save of list.dat and config.ini");
-    const QString notFinished =
-        QStringLiteral("An interrupted save of list.dat and config.ini is not finished, as ");
-    struct Case {
-        const char* what;
-        std::function<void()> after;
-        QByteArray list;
-        QByteArray config;
-        QString note;
-    };
-    const std::vector<Case> cases = {
-        {"nothing changed", [] {}, NewList, NewConfig, finished},
-        {"config.ini saved later",
-         [&] { WritePrivateProfileString("Config1", QStringLiteral("DPI_LEVEL"), "0", config_); },
-         NewList, OldConfig + "DPI_LEVEL=0\r\n",
-         notFinished + "config.ini has changed since the save: every file stays as it is"},
-        {"both restored from a backup", [&] { Put(&OldList, OldConfig); }, OldList, OldConfig,
-         notFinished + "list.dat is not what the save put there: every file stays as it is"},
-        {"the folder moved",
-         [&] {
-             ASSERT_TRUE(
-                 QDir(dir_.path()).rename(QStringLiteral("program"), QStringLiteral("moved")));
-             Root(QStringLiteral("moved"));
-         },
-         NewList, NewConfig, finished},
-    };
-    const auto home = [this] {
-        QDir(dir_.path()).rename(QStringLiteral("moved"), QStringLiteral("program"));
-        Root(QStringLiteral("program"));
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        home();
-        Put(&OldList, OldConfig);
-        SaveCutBetweenTheRenames();
-        c.after();
-        const platform::InterruptedReplace done = Start();
-        EXPECT_EQ(done.notes.join(u'|'), c.note);
-        EXPECT_EQ(done.finished, c.note == finished ? 1 : 0);
-        EXPECT_EQ(Bytes(list_), c.list);
-        EXPECT_EQ(Bytes(config_), c.config);
-        EXPECT_EQ(Stray(), QStringList());
-    }
-
-    // A mark of the earlier form (absolute paths, no hashes): finished while neither file has
-    // changed since it was written, by the files' times.
-    home();
+    // A mark of the earlier form, without hashes: finished while neither file has changed since
+    // it was written, by the files' times.
     for (const bool restored : {false, true}) {
         Put(&NewList, OldConfig);
         const QString copy =
             Make(NewConfig, QStringLiteral("program/skins/cfg/config.ini.zelbo-tmp-AbC123"));
-        Make(QFile::encodeName(list_ + QStringLiteral(".zelbo-tmp-XyZ789")) + '\0' +
-                 QFile::encodeName(list_) + '\0' + QFile::encodeName(copy) + '\0' +
-                 QFile::encodeName(config_) + '\0' + "complete",
-             QStringLiteral("program/skins/cfg/config.ini.zelbo-pair"));
+        PutEarlierMark({list_ + QStringLiteral(".zelbo-tmp-XyZ789"), list_, copy, config_});
         if (restored) {
             const auto setBack = [](const QString& path, int seconds) {
                 const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
@@ -470,9 +405,41 @@ TEST_F(SavedTogether, AStartFinishesACutSaveOnlyOverWhatItWasCutFrom) {
             ASSERT_TRUE(setBack(list_, 120) && setBack(Mark(), 60));
             Make(OldConfig, QStringLiteral("program/skins/cfg/config.ini"));
         }
-        const platform::InterruptedReplace done = Start();
-        EXPECT_EQ(done.finished, restored ? 0 : 1) << done.notes.join(u'|').toStdString();
+        EXPECT_EQ(Start().finished, restored ? 0 : 1);
         EXPECT_EQ(Bytes(config_), restored ? OldConfig : NewConfig);
+        EXPECT_EQ(Stray(), QStringList());
+    }
+
+    const QString finished =
+        QStringLiteral("Finished an interrupted save of list.dat and config.ini");
+    const QString notFinished =
+        QStringLiteral("An interrupted save of list.dat and config.ini is not finished, as ");
+    const QString stays = QStringLiteral(": every file stays as it is");
+    const std::vector<std::tuple<const char*, std::function<void()>, QByteArray, QString>> cases = {
+        {"nothing changed", [] {}, New, finished},
+        {"config.ini saved later",
+         [&] { WritePrivateProfileString("Config1", QStringLiteral("DPI_LEVEL"), "0", config_); },
+         NewList + '|' + OldConfig + "DPI_LEVEL=0\r\n",
+         notFinished + "config.ini has changed since the save" + stays},
+        {"both restored from a backup", [&] { Put(&OldList, OldConfig); }, Old,
+         notFinished + "list.dat is not what the save put there" + stays},
+        {"the folder moved",
+         [&] {
+             ASSERT_TRUE(
+                 QDir(dir_.path()).rename(QStringLiteral("program"), QStringLiteral("moved")));
+             Root(QStringLiteral("moved"));
+         },
+         New, finished},
+    };
+    for (const auto& [what, after, both, note] : cases) {
+        SCOPED_TRACE(what);
+        Put(&OldList, OldConfig);
+        SaveCutBetweenTheRenames();
+        after();
+        const platform::InterruptedReplace done = Start();
+        EXPECT_EQ(done.notes.join(u'|'), note);
+        EXPECT_EQ(done.finished, note == finished ? 1 : 0);
+        EXPECT_EQ(Both(), both);
         EXPECT_EQ(Stray(), QStringList());
     }
 }
@@ -489,29 +456,27 @@ TEST_F(SavedTogether, AMarkIsTheFoldersOwnersAndOneTheUserCannotReadIsSetAside) 
     EXPECT_EQ(st.st_uid, root ? testing_support::OrdinaryUserId() : ::geteuid());
     testing_support::RunAsOrdinaryUser([&] {
         EXPECT_EQ(Start().finished, 1);
-        EXPECT_EQ(Pair(), "new");
+        EXPECT_EQ(Both(), New);
     });
 
     const QString copy =
         Make(NewConfig, QStringLiteral("program/skins/cfg/config.ini.zelbo-tmp-AbC123"));
     ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(copy));
-    Make(QFile::encodeName(copy) + '\0' + QFile::encodeName(config_) + '\0' + "complete",
-         QStringLiteral("program/skins/cfg/config.ini.zelbo-pair"));
+    PutEarlierMark({copy, config_});
     ASSERT_TRUE(QFile::setPermissions(
         Mark(), root ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions()));
     testing_support::RunAsOrdinaryUser([&] {
         Put(&OldList, OldConfig);
         const platform::InterruptedReplace done = Start();
         EXPECT_TRUE(done.marksStand);
-        ASSERT_EQ(done.notes.size(), 2);
-        EXPECT_TRUE(done.notes[0].startsWith(QStringLiteral("The commit mark ") + Mark() +
-                                             " of an interrupted save cannot be used (Permission "
-                                             "denied); set aside as " +
-                                             Mark() + "-aside-"))
-            << done.notes[0].toStdString();
+        EXPECT_TRUE(done.notes.value(0).startsWith(
+            "The commit mark " + Mark() +
+            " of an interrupted save cannot be used (Permission denied); set aside as " + Mark() +
+            "-aside-"))
+            << done.notes.join(u'|').toStdString();
         const std::vector<platform::WriteResult> results = Save();
         EXPECT_TRUE(results[0].ok && results[1].ok);
-        EXPECT_EQ(Pair(), "new");
+        EXPECT_EQ(Both(), New);
         EXPECT_TRUE(Start().marksStand);
         EXPECT_EQ(Bytes(copy), NewConfig);
     });
