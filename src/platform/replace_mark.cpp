@@ -113,10 +113,11 @@ ReadResult ReadEarlierForm(const QList<QByteArray>& parts, const QString& markPa
         read.mark.files.push_back({parts[at + 1], parts[at + 1], parts[at], QByteArray(),
                                    Native(target.absolutePath()), QByteArray(), QByteArray()});
     }
-    const QString beside = markPath.chopped(qsizetype(sizeof PairMarkSuffix) - 1);
+    const QFileInfo beside(markPath.chopped(qsizetype(sizeof PairMarkSuffix) - 1));
     const QString last = Decoded(read.mark.files.back().target);
-    if (QFileInfo(beside).absoluteFilePath() != last &&
-        QFileInfo(beside).canonicalFilePath() != QFileInfo(last).canonicalFilePath()) {
+    if (beside.absoluteFilePath() != last &&
+        (beside.canonicalFilePath().isEmpty() ||
+         beside.canonicalFilePath() != QFileInfo(last).canonicalFilePath())) {
         return Unusable(QStringLiteral("it was written in another folder"));
     }
     return read;
