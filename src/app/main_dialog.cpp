@@ -293,15 +293,18 @@ bool CKVE_ZelboDlg::OnInitDialog() {
     g_strSkinDir = SkinDirOf(g_strExeDir);
     g_strConfigIni = ConfigIniOf(g_strSkinDir);
     ForgetToldSaveFailures();  // a new run tells every file that cannot be saved again
-    // A list save killed between its two renames is finished (its commit mark says both copies
-    // were complete); then a save killed before its rename left only its copy, which goes.
-    if (const int finished = platform::FinishInterruptedReplace(g_strConfigIni); finished > 0) {
-        g_LogFile.Write(
-            QStringLiteral("Finished an interrupted save of the macro list and config.ini"));
+    // A list save killed between its two renames is finished, where both files are still what
+    // the kill left; then a save killed before its rename left only its copy, which goes. While a
+    // mark stays that start-up cannot use, every copy stays: it may name one.
+    const platform::InterruptedReplace cut = platform::FinishInterruptedReplace(g_strConfigIni);
+    for (const QString& note : cut.notes) {
+        g_LogFile.Write(note);
     }
-    for (const QString& file :
-         {g_strConfigIni, UserMacroFilePath(g_strExeDir, 0), UserMacroFilePath(g_strExeDir, 1)}) {
-        platform::RemoveLeftoverCopies(file);
+    if (!cut.marksStand) {
+        for (const QString& file : {g_strConfigIni, UserMacroFilePath(g_strExeDir, 0),
+                                    UserMacroFilePath(g_strExeDir, 1)}) {
+            platform::RemoveLeftoverCopies(file);
+        }
     }
     // config.ini is checked before anything reads it: one the program cannot use gives way to
     // the shipped one, or is left alone while the shipped settings serve from memory.

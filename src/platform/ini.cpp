@@ -289,7 +289,8 @@ std::vector<WriteResult> WriteLocked(std::span<const FileWrites> files) {
         if (!composed[i].result.ok) {
             results[i] = composed[i].result;
         } else if (composed[i].working) {
-            replaces.push_back({LinkTarget(files[i].fileName), composed[i].working->Bytes()});
+            replaces.push_back(
+                {LinkTarget(files[i].fileName), composed[i].working->Bytes(), files[i].fileName});
             replaced.push_back(i);
         }
     }
@@ -299,17 +300,22 @@ std::vector<WriteResult> WriteLocked(std::span<const FileWrites> files) {
             failed = static_cast<int>(i);
         }
     }
+    std::vector<bool> stayWritten(files.size(), false);
     if (failed < 0 && !replaces.empty()) {
         int failedReplace = 0;
-        const WriteResult done =
-            ReplaceFilesTogether(replaces, files.back().fileName, &failedReplace);
+        WriteResult done = ReplaceFilesTogether(replaces, files.back().fileName, &failedReplace);
         if (!done.ok) {
             failed = static_cast<int>(replaced[failedReplace]);
+            // Files renamed before it that could not be put back are written: never said otherwise.
+            for (int r = 0; done.written && r < failedReplace; ++r) {
+                stayWritten[replaced[r]] = true;
+            }
+            done.written = false;
             results[failed] = done;
         }
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        if (failed >= 0) {
+        if (failed >= 0 && !stayWritten[i]) {
             Forget(files[i].fileName);
             if (results[i].ok && composed[i].working) {
                 results[i] = {false,

@@ -16,6 +16,8 @@ bool IsLeftoverCopyName(const QString& name, const QString& fileName);
 // Removes the leftover copies of fileName in its folder (and, for a link, beside the file it
 // leads to, where the save wrote): regular files of this user with exactly such a name. Nothing
 // else is touched: no other name, no link, folder or other user's file. Returns how many went.
+// Start-up calls it only once FinishInterruptedReplace (file_replace.h) has dealt with a commit
+// mark and none stands: a mark it could not use may name any such copy, which must then stay.
 int RemoveLeftoverCopies(const QString& fileName);
 
 }  // namespace platform

@@ -7,18 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
 
 #include "device/discovery.h"
+#include "platform/file_replace.h"
 #include "platform/hid.h"
 #include "platform/ini.h"
 #include "platform/simulated_mouse.h"
 #include "profile/config_check.h"
 #include "profile/profile_settings.h"
 #include "support/full_disk.h"
+#include "support/killed_writer.h"
 #include "support/program_run.h"
 #include "support/qstring_print.h"
 #include "ui/shell/window_state.h"
@@ -218,6 +221,41 @@ TEST_F(StartupConfigIni, OnAFullDiskTheUsersFileStaysAndTheMouseGetsWhatTheMessa
         EXPECT_EQ(ProgramFolder::ReadFile(config), bytes);
         EXPECT_EQ(QDir(QFileInfo(config).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("config.ini")});
+    }
+}
+
+// A list save killed between its two renames is finished by the next start itself, so the mouse
+// gets what the save meant; one whose files the user restored since stays as restored.
+TEST_F(StartupConfigIni, AStartFinishesASaveCutBetweenItsRenamesOnlyOverWhatItWasCutFrom) {
+    const QString config = folder_.ConfigIni();
+    const QString list = folder_.Path(QStringLiteral("Macro_EN.dat"));
+    const QByteArray configBefore = ProgramFolder::ReadFile(config);
+    const QByteArray listBefore = ProgramFolder::ReadFile(list);
+    const auto putBefore = [&] {
+        return ProgramFolder::WriteFile(config, configBefore) &&
+               ProgramFolder::WriteFile(list, listBefore);
+    };
+    for (const bool restored : {false, true}) {
+        testing_support::RunUntilKilled([&] {
+            platform::SetBetweenRenamesForTests([] { ::_exit(0); });
+            const platform::ProfileWrite entry{QStringLiteral("Cut"), QStringLiteral("x"), "1"};
+            const platform::ProfileWrite key{QStringLiteral("Config1"), QStringLiteral("K2"), "4"};
+            const platform::FileWrites files[] = {{list, std::span(&entry, 1)},
+                                                  {config, std::span(&key, 1)}};
+            platform::WriteProfileStringsTogether(files);
+        });
+        ASSERT_TRUE(!restored || putBefore());
+        const std::uint8_t third = restored ? 0x03 : 0x04;
+        EXPECT_EQ(StartAndReadButtons(),
+                  (std::vector<std::uint8_t>{0x01, 0x02, third, 0x04, 0x05, 0x0C, 0x00}));
+        EXPECT_EQ(Log().filter(QStringLiteral("nterrupted save of Macro_EN.dat and config.ini")),
+                  QStringList{restored ? QStringLiteral(
+                                             "An interrupted save of Macro_EN.dat and config.ini "
+                                             "is not finished, as Macro_EN.dat is not what the "
+                                             "save put there: every file stays as it is")
+                                       : QStringLiteral("Finished an interrupted save of "
+                                                        "Macro_EN.dat and config.ini")});
+        ASSERT_TRUE(putBefore());
     }
 }
 

@@ -1,14 +1,25 @@
 // Many writes to one file as one transaction: the same bytes as the writes one by one, one
-// replacement of the file, and a crash in the middle leaves the old file or the new one.
+// replacement of the file, and a crash in the middle leaves the old file or the new one. Writes
+// to two files as one (the macro list with config.ini): both files or neither, whatever fails
+// and wherever a kill lands, and a start finishes a cut save only over what it was cut from.
 #include "platform/ini.h"
+#include "platform/ini_leftovers.h"
 
 #include "ini_test_files.h"
 #include "support/file_replace_counter.h"
+#include "support/full_disk.h"
 #include "support/killed_writer.h"
+#include "support/ordinary_user.h"
+#include "support/qstring_print.h"
 
+#include <fcntl.h>
 #include <gtest/gtest-spi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -157,6 +168,318 @@ TEST_F(IniTransaction, AKilledWriterLeavesTheOldOrTheNewFile) {
             const QByteArray left = Bytes(path);
             ASSERT_TRUE(left == ones || left == twos) << "round " << round << ": " << left.size();
         });
+}
+
+// ---- files saved together -------------------------------------------------------------------
+
+// The file system as the pair tests need it: renames onto a path ending in failOnto, and every
+// rename from call failFrom on, fail with an I/O error (as onto an append-only or bind-mounted
+// file); the process ends before or after rename endAt, as a kill there. Syncs and renames are
+// logged.
+struct Steps {
+    int endAt = -1;
+    bool endAfter = false;
+    QByteArray failOnto;
+    int failFrom = 1000;
+    int calls = 0;
+    QByteArrayList log;
+};
+Steps g_steps;
+
+// Renames that fail onto failOnto, and a kill at rename step / 2: before it, or for odd steps
+// right after it.
+void Steer(int step, const QByteArray& failOnto) {
+    g_steps = {};
+    g_steps.endAt = step / 2;
+    g_steps.endAfter = step % 2 == 1;
+    g_steps.failOnto = failOnto;
+}
+
+int SteppedRename(const char* from, const char* to) {
+    const int call = g_steps.calls++;
+    g_steps.log.append(QByteArray("rename ") + from);
+    if (call == g_steps.endAt && !g_steps.endAfter) {
+        ::_exit(0);
+    }
+    if (call >= g_steps.failFrom ||
+        (!g_steps.failOnto.isEmpty() && QByteArray(to).endsWith(g_steps.failOnto))) {
+        errno = EIO;
+        return -1;
+    }
+    const int result = ::rename(from, to);
+    if (call == g_steps.endAt) {
+        ::_exit(0);
+    }
+    return result;
+}
+
+int LoggedSync(int fd) {
+    const QString open = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    g_steps.log.append("sync " + QFile::encodeName(open));
+    return ::fsync(fd);
+}
+
+const QByteArray OldList = "[Macros]\r\nmacroNum=2\r\n";
+const QByteArray NewList = "[Macros]\r\nmacroNum=1\r\n";
+const QByteArray OldConfig = "[Config1]\r\nK0=52\r\n";
+const QByteArray NewConfig = "[Config1]\r\nK0=51\r\n";
+const QByteArray Old = OldList + '|' + OldConfig;
+const QByteArray New = NewList + '|' + NewConfig;
+
+// A program folder with a list and, two folders down, config.ini with the commit mark beside it.
+class SavedTogether : public IniFileTest {
+protected:
+    void SetUp() override {
+        Root(QStringLiteral("program"));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("program/skins/cfg")));
+        Put(&OldList, OldConfig);
+        g_steps = {};
+        platform::SetRenameCallForTests(SteppedRename);
+    }
+    void TearDown() override {
+        platform::SetRenameCallForTests(nullptr);
+        platform::SetSyncCallForTests(nullptr);
+    }
+    void Root(const QString& name) {
+        list_ = PathOf(name + QStringLiteral("/list.dat"));
+        config_ = PathOf(name + QStringLiteral("/skins/cfg/config.ini"));
+    }
+    QString Mark() const { return config_ + QStringLiteral(".zelbo-pair"); }
+    void Put(const QByteArray* list, const QByteArray& config) {
+        QFile::remove(list_);
+        if (list != nullptr) {
+            Make(*list, QStringLiteral("program/list.dat"));
+        }
+        Make(config, QStringLiteral("program/skins/cfg/config.ini"));
+    }
+    // A mark as the earlier version wrote it: each copy's and file's absolute path.
+    void PutEarlierMark(const QStringList& paths) {
+        QByteArray mark;
+        for (const QString& path : paths) {
+            mark += QFile::encodeName(path) + '\0';
+        }
+        Make(mark + "complete", QStringLiteral("program/skins/cfg/config.ini.zelbo-pair"));
+    }
+    std::vector<platform::WriteResult> Save() {
+        const ProfileWrite list = Set("Macros", "macroNum", "1");
+        const ProfileWrite keys = Set("Config1", "K0", "51");
+        const platform::FileWrites files[] = {{list_, std::span(&list, 1)},
+                                              {config_, std::span(&keys, 1)}};
+        return platform::WriteProfileStringsTogether(files);
+    }
+    void SaveCutBetweenTheRenames() {
+        testing_support::RunUntilKilled([this] {
+            platform::SetBetweenRenamesForTests([] { ::_exit(0); });
+            Save();
+        });
+    }
+    QByteArray Both() const { return Bytes(list_) + '|' + Bytes(config_); }
+    // Copies, kept files and marks: whatever stands beside the two files.
+    QStringList Stray() const {
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QStringList stray =
+            QFileInfo(list_).dir().entryList(all) + QFileInfo(config_).dir().entryList(all);
+        for (const char* own : {"list.dat", "skins", "config.ini"}) {
+            stray.removeOne(QString::fromLatin1(own));
+        }
+        return stray;
+    }
+    // What start-up does: finish, then remove the leftover copies unless a mark stands.
+    platform::InterruptedReplace Start() const {
+        platform::InterruptedReplace done = platform::FinishInterruptedReplace(config_);
+        if (!done.marksStand) {
+            platform::RemoveLeftoverCopies(config_);
+            platform::RemoveLeftoverCopies(list_);
+        }
+        return done;
+    }
+
+    QString list_;
+    QString config_;
+};
+
+// The copies, the list's kept old content and the mark are synced before a rename counts on
+// them: a crash after it never finds an empty or torn file in the place of one.
+TEST_F(SavedTogether, EveryFileIsOnDiskBeforeARenameCountsOnIt) {
+    platform::SetSyncCallForTests(LoggedSync);
+    ASSERT_TRUE(WritePrivateProfileString("Config1", QStringLiteral("K1"), "2", config_));
+    Save();
+    g_steps.failOnto = "config.ini";
+    Put(&OldList, OldConfig);
+    Save();  // puts the list back from its kept copy
+    const QByteArrayList& log = g_steps.log;
+    std::vector<qsizetype> renames;
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        if (log[i].startsWith("rename ")) {
+            renames.push_back(i);
+            EXPECT_TRUE(log.mid(0, i).contains("sync " + log[i].mid(7))) << log[i].toStdString();
+        }
+    }
+    ASSERT_EQ(renames.size(), 6u) << log.join('\n').toStdString();
+    EXPECT_LT(log.indexOf("sync " + QFile::encodeName(Mark())), renames[1]);
+}
+
+TEST_F(SavedTogether, BothFilesAreWrittenOrNeitherAndEachIsToldAsItIs) {
+    // A disk that fills up every few bytes along the copies, the list's kept copy and the mark.
+    for (std::size_t room = 0;; room += 5) {
+        Put(&OldList, OldConfig);
+        std::vector<platform::WriteResult> results;
+        {
+            const testing_support::FullDisk full(room);
+            results = Save();
+        }
+        ASSERT_EQ(Stray(), QStringList()) << room;
+        if (results[0].ok && results[1].ok) {
+            EXPECT_EQ(Both(), New);
+            EXPECT_GT(room, 300u);
+            break;
+        }
+        ASSERT_EQ(Both(), Old) << room;
+        ASSERT_TRUE(results[0].reason == "No space left on device" ||
+                    results[1].reason == "No space left on device")
+            << room;
+    }
+
+    // config.ini cannot be renamed over: the list is put back (a new one removed), and each file
+    // is said as it is.
+    g_steps.failOnto = "config.ini";
+    for (const QByteArray* list : {&OldList, static_cast<const QByteArray*>(nullptr)}) {
+        Put(list, OldConfig);
+        const std::vector<platform::WriteResult> results = Save();
+        EXPECT_EQ(Both(), (list ? OldList : "<missing>") + '|' + OldConfig);
+        EXPECT_EQ(Stray(), QStringList());
+        EXPECT_EQ(results[1].reason, "Input/output error");
+        EXPECT_FALSE(results[0].written);
+        EXPECT_EQ(results[0].reason, "not written, as config.ini could not be written with it");
+    }
+
+    // Nor can the list be put back: it is written and said so, and the next start completes both.
+    Put(&OldList, OldConfig);
+    g_steps.failFrom = g_steps.calls + 1;
+    const std::vector<platform::WriteResult> results = Save();
+    EXPECT_TRUE(results[0].ok && results[0].written);
+    EXPECT_EQ(results[1].reason,
+              "Input/output error, and list.dat, written before it, could not be put back "
+              "(Input/output error): the next start completes the save");
+    g_steps = {};
+    EXPECT_EQ(Start().finished, 1);
+    EXPECT_EQ(Both(), New);
+    EXPECT_EQ(Stray(), QStringList());
+}
+
+// A kill at each rename of a save (before it, or right after), then at each rename of the next
+// start, then a start to the end: both files old or both new, and nothing left beside them. When
+// config.ini cannot be renamed over, the save and each start put the list back.
+TEST_F(SavedTogether, AKillAtEveryStepOfASaveOrOfTheNextStartLeavesBothOldOrBothNew) {
+    for (const QByteArray failOnto : {"", "config.ini"}) {
+        for (int save = 0; save < 6; ++save) {  // three renames at most: two and a put back
+            for (int start = 0; start < 4; ++start) {
+                SCOPED_TRACE(testing::Message() << failOnto.constData() << " save step " << save
+                                                << ", start step " << start);
+                Put(&OldList, OldConfig);
+                testing_support::RunUntilKilled([&] { Steer(save, failOnto), Save(); });
+                testing_support::RunUntilKilled([&] { Steer(start, failOnto), Start(); });
+                Steer(-2, failOnto);
+                Start();
+                EXPECT_TRUE(Both() == Old || (Both() == New && failOnto.isEmpty()))
+                    << Both().toStdString();
+                ASSERT_EQ(Stray(), QStringList());
+            }
+        }
+    }
+}
+
+TEST_F(SavedTogether, AStartFinishesACutSaveOnlyOverWhatItWasCutFrom) {
+    // A mark of the earlier form, without hashes: finished while neither file has changed since
+    // it was written, by the files' times.
+    for (const bool restored : {false, true}) {
+        Put(&NewList, OldConfig);
+        const QString copy =
+            Make(NewConfig, QStringLiteral("program/skins/cfg/config.ini.zelbo-tmp-AbC123"));
+        PutEarlierMark({list_ + QStringLiteral(".zelbo-tmp-XyZ789"), list_, copy, config_});
+        if (restored) {
+            const auto setBack = [](const QString& path, int seconds) {
+                const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+                return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+            };
+            ASSERT_TRUE(setBack(list_, 120) && setBack(Mark(), 60));
+            Make(OldConfig, QStringLiteral("program/skins/cfg/config.ini"));
+        }
+        EXPECT_EQ(Start().finished, restored ? 0 : 1);
+        EXPECT_EQ(Bytes(config_), restored ? OldConfig : NewConfig);
+        EXPECT_EQ(Stray(), QStringList());
+    }
+
+    const QString finished =
+        QStringLiteral("Finished an interrupted save of list.dat and config.ini");
+    const QString notFinished =
+        QStringLiteral("An interrupted save of list.dat and config.ini is not finished, as ");
+    const QString stays = QStringLiteral(": every file stays as it is");
+    const std::vector<std::tuple<const char*, std::function<void()>, QByteArray, QString>> cases = {
+        {"nothing changed", [] {}, New, finished},
+        {"config.ini saved later",
+         [&] { WritePrivateProfileString("Config1", QStringLiteral("DPI_LEVEL"), "0", config_); },
+         NewList + '|' + OldConfig + "DPI_LEVEL=0\r\n",
+         notFinished + "config.ini has changed since the save" + stays},
+        {"both restored from a backup", [&] { Put(&OldList, OldConfig); }, Old,
+         notFinished + "list.dat is not what the save put there" + stays},
+        {"the folder moved",
+         [&] {
+             ASSERT_TRUE(
+                 QDir(dir_.path()).rename(QStringLiteral("program"), QStringLiteral("moved")));
+             Root(QStringLiteral("moved"));
+         },
+         New, finished},
+    };
+    for (const auto& [what, after, both, note] : cases) {
+        SCOPED_TRACE(what);
+        Put(&OldList, OldConfig);
+        SaveCutBetweenTheRenames();
+        after();
+        const platform::InterruptedReplace done = Start();
+        EXPECT_EQ(done.notes.join(u'|'), note);
+        EXPECT_EQ(done.finished, note == finished ? 1 : 0);
+        EXPECT_EQ(Both(), both);
+        EXPECT_EQ(Stray(), QStringList());
+    }
+}
+
+// The mark of a run as root is the folder's owner's, who starts the program next. A mark the
+// user cannot read (an older version's run as root left it root's, mode 0600) is set aside, every
+// leftover copy stays while it stands (it may name them), and no save waits on it.
+TEST_F(SavedTogether, AMarkIsTheFoldersOwnersAndOneTheUserCannotReadIsSetAside) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(dir_.path()));
+    SaveCutBetweenTheRenames();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Mark()).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, root ? testing_support::OrdinaryUserId() : ::geteuid());
+    testing_support::RunAsOrdinaryUser([&] {
+        EXPECT_EQ(Start().finished, 1);
+        EXPECT_EQ(Both(), New);
+    });
+
+    const QString copy =
+        Make(NewConfig, QStringLiteral("program/skins/cfg/config.ini.zelbo-tmp-AbC123"));
+    ASSERT_TRUE(testing_support::HandOverToOrdinaryUser(copy));
+    PutEarlierMark({copy, config_});
+    ASSERT_TRUE(QFile::setPermissions(
+        Mark(), root ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions()));
+    testing_support::RunAsOrdinaryUser([&] {
+        Put(&OldList, OldConfig);
+        const platform::InterruptedReplace done = Start();
+        EXPECT_TRUE(done.marksStand);
+        EXPECT_TRUE(done.notes.value(0).startsWith(
+            "The commit mark " + Mark() +
+            " of an interrupted save cannot be used (Permission denied); set aside as " + Mark() +
+            "-aside-"))
+            << done.notes.join(u'|').toStdString();
+        const std::vector<platform::WriteResult> results = Save();
+        EXPECT_TRUE(results[0].ok && results[1].ok);
+        EXPECT_EQ(Both(), New);
+        EXPECT_TRUE(Start().marksStand);
+        EXPECT_EQ(Bytes(copy), NewConfig);
+    });
 }
 
 }  // namespace

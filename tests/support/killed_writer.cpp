@@ -29,4 +29,16 @@ void KillWriterRepeatedly(int rounds, const std::function<void(int i)>& write,
     }
 }
 
+void RunUntilKilled(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed: " << status;
+}
+
 }  // namespace testing_support

@@ -11,4 +11,9 @@ namespace testing_support {
 void KillWriterRepeatedly(int rounds, const std::function<void(int i)>& write,
                           const std::function<void(int round)>& check);
 
+// Runs work in a child process that a seam inside it ends at the step under test, as a kill
+// there would (_exit: nothing flushed, nothing undone); returns once the child is gone. A work
+// that the seam lets finish ends the child as well.
+void RunUntilKilled(const std::function<void()>& work);
+
 }  // namespace testing_support

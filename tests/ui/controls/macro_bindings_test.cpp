@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QWidget>
+#include <cerrno>
 
 #include "common/paths.h"
 #include "device/apply_settings.h"
@@ -30,6 +31,7 @@
 #include "profile/config_check.h"
 #include "profile/config_store.h"
 #include "profile/profile_switch.h"
+#include "profile/save_failures.h"
 #include "support/apply_fixture.h"
 #include "support/program_run.h"
 #include "support/qt_app.h"
@@ -282,8 +284,19 @@ TEST_F(MacroBindings, AnApplyAfterADeleteSavesTheListAndConfigIniAlike) {
     EXPECT_EQ(Shown(1, 2), "C");
 }
 
+// A rename onto config.ini that fails (an I/O error, an append-only or bind-mounted file), after
+// the list's rename was made.
+int FailOntoConfigIni(const char* from, const char* to) {
+    if (QByteArray(to).endsWith("/config.ini")) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
 // Set after a delete writes the list and config.ini's K keys together: neither file when one
-// cannot be written, and a kill between the two renames is finished by the next start.
+// cannot be written (config.ini read-only, or its rename failing after the list's), and a kill
+// between the two renames is finished by the next start.
 TEST_F(MacroBindings, TheListAndConfigIniAreSavedTogetherOrNotAtAll) {
     platform::RecordingMessageService messages;
     platform::MessageService* previous = platform::SetMessageService(&messages);
@@ -298,18 +311,25 @@ TEST_F(MacroBindings, TheListAndConfigIniAreSavedTogetherOrNotAtAll) {
         commands_.OnMacroButton(AdvApplyRepeat);
     };
 
-    ASSERT_TRUE(QFile::setPermissions(g_strConfigIni, QFile::ReadOwner));
-    set();
-    EXPECT_EQ(ProgramFolder::ReadFile(g_strConfigIni), config);
-    EXPECT_EQ(ProgramFolder::ReadFile(g_strMacroFile), macros);
-    EXPECT_EQ(messages.Messages(),
-              QStringList{QStringLiteral("Cannot save config.ini, Macro_EN.dat!")});
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "rename fails");
+        messages.Clear();
+        ForgetToldSaveFailures();
+        ASSERT_TRUE(QFile::setPermissions(
+            g_strConfigIni, readOnly ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+        platform::SetRenameCallForTests(readOnly ? nullptr : FailOntoConfigIni);
+        set();
+        platform::SetRenameCallForTests(nullptr);
+        EXPECT_EQ(ProgramFolder::ReadFile(g_strConfigIni), config);
+        EXPECT_EQ(ProgramFolder::ReadFile(g_strMacroFile), macros);
+        EXPECT_EQ(messages.Messages(),
+                  QStringList{QStringLiteral("Cannot save config.ini, Macro_EN.dat!")});
+        Restart();
+        EXPECT_EQ(ShownRow(0), QStringList({"1", "B", "C", "4", "5", "17", "16"}));
+        controls_.RefillMacroList();
+    }
     platform::SetMessageService(previous);
-    Restart();
-    EXPECT_EQ(ShownRow(0), QStringList({"1", "B", "C", "4", "5", "17", "16"}));
 
-    ASSERT_TRUE(QFile::setPermissions(g_strConfigIni, QFile::ReadOwner | QFile::WriteOwner));
-    controls_.RefillMacroList();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -322,7 +342,7 @@ TEST_F(MacroBindings, TheListAndConfigIniAreSavedTogetherOrNotAtAll) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed between the renames";
     EXPECT_EQ(ListInFile(), QStringList({"B", "C"}));
     EXPECT_EQ(ProgramFolder::ReadFile(g_strConfigIni), config) << "not renamed yet";
-    EXPECT_EQ(platform::FinishInterruptedReplace(g_strConfigIni), 1);
+    EXPECT_EQ(platform::FinishInterruptedReplace(g_strConfigIni).finished, 1);
     Restart();
     EXPECT_EQ(ShownRow(0), QStringList({"1", "B", "C", "4", "5", "17", "16"}));
     EXPECT_EQ(KRow(0)[1], "50");
