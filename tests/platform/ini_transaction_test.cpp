@@ -480,6 +480,30 @@ TEST_F(SavedTogether, AMarkIsTheFoldersOwnersAndOneTheUserCannotReadIsSetAside) 
         EXPECT_TRUE(Start().marksStand);
         EXPECT_EQ(Bytes(copy), NewConfig);
     });
+    if (!root) {
+        return;
+    }
+    // A cut save whose config.ini the user has since made a link to a file of root's, in a folder
+    // anyone may add to, with the copy beside it: a run as root finishes nothing through it.
+    QFile::remove(Mark());
+    QFile::remove(copy);
+    for (const QString& aside : QDir(QFileInfo(config_).path()).entryList({"*-aside-*"})) {
+        QFile::remove(QFileInfo(config_).dir().filePath(aside));
+    }
+    Put(&OldList, OldConfig);
+    SaveCutBetweenTheRenames();
+    const QString shared = PathOf(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const QString rootsFile = shared + QStringLiteral("/config.ini");
+    const QStringList copies = QFileInfo(config_).dir().entryList({"config.ini.zelbo-tmp-*"});
+    ASSERT_EQ(copies.size(), 1);
+    ASSERT_TRUE(QFile::rename(config_, rootsFile) &&
+                QFile::rename(QFileInfo(config_).dir().filePath(copies[0]),
+                              shared + u'/' + copies[0]) &&
+                QFile::link(rootsFile, config_));
+    ASSERT_TRUE(::chown(QFile::encodeName(rootsFile).constData(), 0, 0) == 0);
+    EXPECT_EQ(Start().finished, 0);
+    EXPECT_EQ(Bytes(rootsFile), OldConfig);
 }
 
 }  // namespace
