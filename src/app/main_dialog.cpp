@@ -49,9 +49,11 @@
 #include "ui/pages/page_painter.h"
 #include "ui/popups/slot_popup.h"
 #include "ui/shell/about_dlg.h"
+#include "ui/shell/close_request.h"
 #include "ui/shell/dialogs.h"
 #include "ui/shell/display_query.h"
 #include "ui/shell/language_switch.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/pre_translate.h"
 #include "ui/shell/system_menu.h"
 #include "ui/shell/tray_icon.h"
@@ -212,6 +214,14 @@ CKVE_ZelboDlg::CKVE_ZelboDlg(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     installEventFilter(new ui::ChildControlColours(this));
+    ui::NotePointerDevicePixels();
+    // Closing the window while the warning asks goes on as any close: the warning goes with
+    // the window, unanswered, and nothing changes. Other boxes hold the window until answered.
+    ui::WatchBlockedCloseRequests(*this, [this] {
+        if (ui::WarningOpen()) {
+            OnClose();
+        }
+    });
 }
 
 CKVE_ZelboDlg::~CKVE_ZelboDlg() {
@@ -562,7 +572,7 @@ void CKVE_ZelboDlg::paintEvent(QPaintEvent*) {
 void CKVE_ZelboDlg::mousePressEvent(QMouseEvent* event) {
     moveHandedOver_ = false;  // a move handed over before has ended: the button went up
     if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(0, event->position().toPoint());
+        OnLButtonDown(0, ui::LogicalPixel(*this, *event));
     }
 }
 
@@ -583,12 +593,12 @@ void CKVE_ZelboDlg::mouseReleaseEvent(QMouseEvent* event) {
         update();
         return;
     }
-    OnLButtonUp(0, event->position().toPoint());
+    OnLButtonUp(0, ui::LogicalPixel(*this, *event));
 }
 
 void CKVE_ZelboDlg::mouseMoveEvent(QMouseEvent* event) {
     if (ui::HandToFunctionPopup(event)) {
         return;
     }
-    OnMouseMove(0, event->position().toPoint());
+    OnMouseMove(0, ui::LogicalPixel(*this, *event));
 }

@@ -92,6 +92,8 @@ void CKVE_ZelboDlg::OnClose() {
 }
 
 void CKVE_ZelboDlg::HideToTray() {
+    // The popups would stay on the desktop without the window, and come back with it.
+    ui::CloseAllPopups();
     RememberPlace();
     if (!ui::NotificationAreaAvailable()) {
         // No notification area to come back from: the window stays in the task bar, minimised.

@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "ui/shell/pointer_pixel.h"
+
 CEditHelper::CEditHelper(CEditableListBox* list) : QLineEdit(list->viewport()), list_(list) {
     setFrame(true);
     hide();
@@ -180,7 +182,7 @@ void CEditableListBox::keyReleaseEvent(QKeyEvent* event) {
 void CEditableListBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         const int sel = GetCurSel();
-        if (sel >= 0 && visualItemRect(item(sel)).contains(event->position().toPoint())) {
+        if (sel >= 0 && visualItemRect(item(sel)).contains(ui::LogicalPixel(*viewport(), *event))) {
             BeginEdit();
         }
     }

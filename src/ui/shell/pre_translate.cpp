@@ -21,6 +21,7 @@
 #include "ui/controls/menu_resources.h"
 #include "ui/controls/program_menus.h"
 #include "ui/shell/display_query.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/window_message.h"
 #include "ui/shell/window_state.h"
 
@@ -120,7 +121,11 @@ bool PreTranslator::PreTranslateMessage(QObject* receiver, QEvent* event) {
                 g_page.load() != PageAdvanced || !IsOwnWidget(receiver)) {
                 return false;
             }
-            const QPoint pos = mouse->globalPosition().toPoint();
+            const auto* widget = static_cast<const QWidget*>(receiver);
+            // The pixel of the window under the pointer, on the window's place as the lists'
+            // rectangles take it, so that a line's every device pixel is that line's.
+            const QPoint pos =
+                ScreenPlace(*window_) + widget->mapTo(window_.data(), LogicalPixel(*widget, *mouse));
             if (handledRightUp_ && mouse->timestamp() == lastRightUpTime_ &&
                 pos == lastRightUpPos_) {
                 return false;  // the release a child ignored, handed on to its parent
