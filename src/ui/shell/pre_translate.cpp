@@ -39,6 +39,14 @@ QRect ScreenClientRect(const CListBoxWidget& list) {
     return QRect(ScreenPlace(*window) + client->mapTo(window, QPoint(0, 0)), client->size());
 }
 
+// Enter or Esc outside a recording, for the step list's in-place edit box: it keeps them from the
+// dialog itself, and ends its edit on their release only once it has seen them go down.
+bool ForListEditor(const QObject* receiver, const QKeyEvent& event) {
+    return g_recording == 0 && qobject_cast<const CEditHelper*>(receiver) != nullptr &&
+           (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+            event.key() == Qt::Key_Escape);
+}
+
 // The line of list under the point, and the scroll position it was read with.
 int HitTestList(const CListBoxWidget& list, const QPoint& pt) {
     g_hitListScroll = list.verticalScrollBar()->value();
@@ -114,7 +122,9 @@ bool PreTranslator::PreTranslateMessage(QObject* receiver, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return IsOwnWidget(receiver) && OnKeyEvent(*static_cast<QKeyEvent*>(event));
+            return IsOwnWidget(receiver) &&
+                   !ForListEditor(receiver, *static_cast<QKeyEvent*>(event)) &&
+                   OnKeyEvent(*static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::RightButton || g_recording != 0 ||
@@ -124,8 +134,8 @@ bool PreTranslator::PreTranslateMessage(QObject* receiver, QEvent* event) {
             const auto* widget = static_cast<const QWidget*>(receiver);
             // The pixel of the window under the pointer, on the window's place as the lists'
             // rectangles take it, so that a line's every device pixel is that line's.
-            const QPoint pos =
-                ScreenPlace(*window_) + widget->mapTo(window_.data(), LogicalPixel(*widget, *mouse));
+            const QPoint pos = ScreenPlace(*window_) +
+                               widget->mapTo(window_.data(), LogicalPixel(*widget, *mouse));
             if (handledRightUp_ && mouse->timestamp() == lastRightUpTime_ &&
                 pos == lastRightUpPos_) {
                 return false;  // the release a child ignored, handed on to its parent
