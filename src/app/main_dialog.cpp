@@ -49,7 +49,6 @@
 #include "ui/pages/page_painter.h"
 #include "ui/popups/slot_popup.h"
 #include "ui/shell/about_dlg.h"
-#include "ui/shell/close_request.h"
 #include "ui/shell/dialogs.h"
 #include "ui/shell/display_query.h"
 #include "ui/shell/language_switch.h"
@@ -215,13 +214,7 @@ CKVE_ZelboDlg::CKVE_ZelboDlg(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     installEventFilter(new ui::ChildControlColours(this));
     ui::NotePointerDevicePixels();
-    // Closing the window while the warning asks goes on as any close: the warning goes with
-    // the window, unanswered, and nothing changes. Other boxes hold the window until answered.
-    ui::WatchBlockedCloseRequests(*this, [this] {
-        if (ui::WarningOpen()) {
-            OnClose();
-        }
-    });
+    WatchCloseWhileWarningAsks();
 }
 
 CKVE_ZelboDlg::~CKVE_ZelboDlg() {
