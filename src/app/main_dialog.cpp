@@ -52,6 +52,7 @@
 #include "ui/shell/dialogs.h"
 #include "ui/shell/display_query.h"
 #include "ui/shell/language_switch.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/pre_translate.h"
 #include "ui/shell/system_menu.h"
 #include "ui/shell/tray_icon.h"
@@ -212,6 +213,8 @@ CKVE_ZelboDlg::CKVE_ZelboDlg(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     installEventFilter(new ui::ChildControlColours(this));
+    ui::NotePointerDevicePixels();
+    WatchCloseWhileWarningAsks();
 }
 
 CKVE_ZelboDlg::~CKVE_ZelboDlg() {
@@ -565,7 +568,7 @@ void CKVE_ZelboDlg::paintEvent(QPaintEvent*) {
 void CKVE_ZelboDlg::mousePressEvent(QMouseEvent* event) {
     moveHandedOver_ = false;  // a move handed over before has ended: the button went up
     if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(0, event->position().toPoint());
+        OnLButtonDown(0, ui::LogicalPixel(*this, *event));
     }
 }
 
@@ -586,12 +589,12 @@ void CKVE_ZelboDlg::mouseReleaseEvent(QMouseEvent* event) {
         update();
         return;
     }
-    OnLButtonUp(0, event->position().toPoint());
+    OnLButtonUp(0, ui::LogicalPixel(*this, *event));
 }
 
 void CKVE_ZelboDlg::mouseMoveEvent(QMouseEvent* event) {
     if (ui::HandToFunctionPopup(event)) {
         return;
     }
-    OnMouseMove(0, event->position().toPoint());
+    OnMouseMove(0, ui::LogicalPixel(*this, *event));
 }

@@ -150,6 +150,8 @@ private:
     class SkinHooks;
     class MenuOwner;
 
+    // A close of the window manager that comes while the warning asks: the toolkit drops it.
+    void WatchCloseWhileWarningAsks();
     // SW_MINIMIZE then SW_HIDE: only the notification-area icon is left. Where the desktop
     // has no notification area the window stays minimised instead.
     void HideToTray();

@@ -43,6 +43,7 @@
 #include "ui/pages/page_painter.h"
 #include "ui/popups/slot_popup.h"
 #include "ui/shell/about_dlg.h"
+#include "ui/shell/close_request.h"
 #include "ui/shell/display_query.h"
 #include "ui/shell/language_switch.h"
 #include "ui/shell/pre_translate.h"
@@ -91,7 +92,19 @@ void CKVE_ZelboDlg::OnClose() {
     HideToTray();
 }
 
+void CKVE_ZelboDlg::WatchCloseWhileWarningAsks() {
+    // It goes on as any close: the warning goes with the window, unanswered, and nothing
+    // changes. Other boxes hold the window until they are answered.
+    ui::WatchBlockedCloseRequests(*this, [this] {
+        if (ui::WarningOpen()) {
+            OnClose();
+        }
+    });
+}
+
 void CKVE_ZelboDlg::HideToTray() {
+    // The popups would stay on the desktop without the window, and come back with it.
+    ui::CloseAllPopups();
     RememberPlace();
     if (!ui::NotificationAreaAvailable()) {
         // No notification area to come back from: the window stays in the task bar, minimised.

@@ -97,6 +97,9 @@ void StartRecording(int s, const QString& name) {
     g_recording = 1;
     g_recHeldKeys.fill(0);
     g_recHeldCount = 0;
+    // Nothing of the recording before decides what is a repeat: a key held at its stop and
+    // pressed again now is a new press.
+    Remember(0, 0);
     g_recMacro = s;
     g_keyDownSteps = 0;
     g_keyUpSteps = 0;

@@ -28,7 +28,9 @@ using ui::FrameMinimise;
 using ui::TabAdvanced;
 using ui::TabMain;
 
+constexpr int SlotK0 = ui::MainSlotFirst;  // the profile's only left click: the warning first
 constexpr int SlotK2 = ui::MainSlotFirst + 2;
+constexpr int SlotK4 = ui::MainSlotFirst + 4;
 constexpr int MediaRow = 8;  // button-popup row of the media keys' group
 
 // Each test runs at display scale 1 and 2: every place below is in the X server's pixels.
@@ -71,10 +73,12 @@ protected:
         const QImage shot = probe_->Capture(window_);
         return shot.copy(shot.width() / 2 - 24, shot.height() / 2 - 24, 48, 48);
     }
-    // Opens the button popup of slot K2 with a click and checks that it opens at the slot's
-    // lower left corner, on the window where the X server has it. The popup, 0 when none shows.
-    std::uint64_t OpenButtonPopup(const std::string& when) {
-        Click(SlotK2);
+    // Opens the button popup of slot K2 with a click (or of the slot given, clicked at x on its
+    // width in tenths) and checks that it opens at the slot's lower left corner, to the device
+    // pixel, on the window where the X server has it. The popup, 0 when none shows.
+    std::uint64_t OpenButtonPopup(const std::string& when, int slotIndex = SlotK2, int tenths = 5) {
+        const QRect slot = testing_support::MainSkinRect(folder_, slotIndex);
+        ClickAt(Device({slot.x() + slot.width() * tenths / 10, slot.center().y()}));
         std::uint64_t popup = 0;
         const bool shown = Eventually([&] {
             const auto found = probe_->WindowsTitled(QStringLiteral("MainMenuDlg"));
@@ -82,13 +86,62 @@ protected:
             return popup != 0;
         });
         EXPECT_TRUE(shown) << when << ": no button popup";
-        const QRect slot = testing_support::MainSkinRect(folder_, SlotK2);
-        const QPoint expected = WindowPlace() + Device(slot.bottomLeft() + QPoint(0, 1));
+        const QPoint expected = SlotCorner(slotIndex);
         const QPoint place = probe_->Position(popup);
-        EXPECT_TRUE(Near(place, expected))
+        EXPECT_EQ(place, expected)
             << when << ": the button popup is at " << place.x() << "," << place.y()
             << ", not at the slot's lower left corner " << expected.x() << "," << expected.y();
         return popup;
+    }
+    // The screen place of a slot's lower left corner, in device pixels.
+    QPoint SlotCorner(int slotIndex) {
+        const QRect slot = testing_support::MainSkinRect(folder_, slotIndex);
+        return WindowPlace() + Device(slot.bottomLeft() + QPoint(0, 1));
+    }
+    // Hovers the media row of the button popup; the group popup that opens beside it, 0 when
+    // none shows where it belongs: three rows above the button popup's top, right of it.
+    std::uint64_t HoverMediaRow(std::uint64_t popup) {
+        const QImage rows(folder_.Path(QStringLiteral("skins/menu_mask.jpg")));
+        const int rowHeight = rows.height() / 11;
+        const QPoint mediaRow =
+            Device({rows.width() / 2, (MediaRow - 1) * rowHeight + rowHeight / 2});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(popup),
+                 QString::number(mediaRow.x()), QString::number(mediaRow.y()),
+                 QStringLiteral("sleep"), QStringLiteral("0.2")});
+        const QPoint groupPlace = probe_->Position(popup) + Device({rows.width(), -3 * rowHeight});
+        return ProgramWindowAt(groupPlace);
+    }
+    // The program's own window shown with its top left corner at place (not the frame the
+    // window manager put around it), 0 when none shows there in time.
+    std::uint64_t ProgramWindowAt(QPoint place) {
+        std::uint64_t found = 0;
+        Eventually([&] {
+            const auto program = probe_->WindowsOfProgram(QStringLiteral("zelbo-mouse"));
+            for (std::uint64_t w : probe_->ShownWindowsAt(place)) {
+                if (std::find(program.begin(), program.end(), w) != program.end()) {
+                    found = w;
+                }
+            }
+            return found != 0;
+        });
+        return found;
+    }
+    // Shown windows of the program other than the main window and its icon: its popups.
+    int ShownPopups(std::uint64_t icon) {
+        int shown = 0;
+        for (std::uint64_t w : probe_->WindowsOfProgram(QStringLiteral("zelbo-mouse"))) {
+            shown += w != window_ && w != icon && probe_->IsShown(w) ? 1 : 0;
+        }
+        return shown;
+    }
+    // A press on the last device column of a rectangle (window coordinates, skin pixels).
+    void ClickLastDeviceColumn(const QRect& r) {
+        ClickAt({Device({r.x() + r.width(), 0}).x() - 1, Device(r.center()).y()});
+    }
+    QString Ini(const char* section, const char* key) {
+        return platform::GetPrivateProfileString(QString::fromLatin1(section),
+                                                 QString::fromLatin1(key), QString(), 20,
+                                                 folder_.ConfigIni());
     }
     // Moves the pointer off the window (over the desktop's empty corner).
     void PointerAway() {
@@ -239,29 +292,8 @@ TEST_P(DesktopWindow, TheButtonAndGroupPopupsStayAboveTheMainWindowWhenItIsRaise
     ASSERT_NO_FATAL_FAILURE(StartProgram(DesktopSession::Tray::None));
     const std::uint64_t popup = OpenButtonPopup("just started");
     ASSERT_NE(popup, 0u);
-    // The media group opens beside its row.
-    const QImage rows(folder_.Path(QStringLiteral("skins/menu_mask.jpg")));
-    const int rowHeight = rows.height() / 11;
-    const QPoint mediaRow = Device({rows.width() / 2, (MediaRow - 1) * rowHeight + rowHeight / 2});
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(popup),
-             QString::number(mediaRow.x()), QString::number(mediaRow.y()), QStringLiteral("sleep"),
-             QStringLiteral("0.2")});
-
-    const QImage groupRows(folder_.Path(QStringLiteral("skins/advanced menu_mask.jpg")));
-    ASSERT_FALSE(groupRows.isNull());
-    // The media group's first row lies three rows above the button popup's top, right of it.
-    const QPoint groupPlace = probe_->Position(popup) + Device({rows.width(), -3 * rowHeight});
-    std::uint64_t group = 0;
-    ASSERT_TRUE(Eventually([&] {
-        // The program's own window there, not the frame the window manager put around it.
-        const auto program = probe_->WindowsOfProgram(QStringLiteral("zelbo-mouse"));
-        for (std::uint64_t w : probe_->ShownWindowsAt(groupPlace)) {
-            if (std::find(program.begin(), program.end(), w) != program.end()) {
-                group = w;
-            }
-        }
-        return group != 0;
-    })) << "no group popup beside the media row";
+    const std::uint64_t group = HoverMediaRow(popup);
+    ASSERT_NE(group, 0u) << "no group popup beside the media row";
 
     // Raised as a second copy of the program or the window manager raises it.
     Xdotool({QStringLiteral("windowraise"), QString::number(window_), QStringLiteral("sleep"),
@@ -276,6 +308,68 @@ TEST_P(DesktopWindow, TheButtonAndGroupPopupsStayAboveTheMainWindowWhenItIsRaise
     EXPECT_EQ(probe_->TransientFor(popup), window_);
     EXPECT_EQ(probe_->TransientFor(group), popup);
     EXPECT_TRUE(probe_->IsAbove(group, popup)) << "the group popup went under the button popup";
+}
+
+TEST_P(DesktopWindow, ClosingTheWindowClosesItsPopupsAndItComesBackFromTheTrayWithoutThem) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(DesktopSession::Tray::XEmbed));
+    std::uint64_t icon = 0;
+    ASSERT_TRUE(Eventually([&] { return (icon = TrayIconWindow()) != 0; }));
+    // The button popup of K4 (pressed on its right half) with the media group beside it.
+    const std::uint64_t popup = OpenButtonPopup("K4", SlotK4, 8);
+    ASSERT_NE(popup, 0u);
+    ASSERT_NE(HoverMediaRow(popup), 0u) << "no group popup beside the media row";
+    ASSERT_EQ(ShownPopups(icon), 2);
+    probe_->RequestClose(window_);  // as Alt+F4 or the window manager's close
+    ASSERT_TRUE(WaitShown(false)) << "closing hides the window";
+    EXPECT_TRUE(Eventually([&] { return ShownPopups(icon) == 0; }))
+        << ShownPopups(icon) << " popups left on the desktop";
+    DoubleClickTrayIcon();
+    ASSERT_TRUE(WaitShown(true));
+    EXPECT_FALSE(Eventually([&] { return ShownPopups(icon) != 0; }, 1000))
+        << "the window came back with its popups";
+
+    // The warning before K0's popup (the profile's only left click) goes the same way, and no
+    // popup follows it.
+    Click(SlotK0);
+    ASSERT_TRUE(Eventually([&] { return ShownPopups(icon) == 1; })) << "no warning";
+    probe_->RequestClose(window_);
+    EXPECT_TRUE(WaitShown(false)) << "closing hides the window while the warning is open";
+    EXPECT_TRUE(Eventually([&] { return ShownPopups(icon) == 0; })) << "the warning stays";
+    DoubleClickTrayIcon();
+    ASSERT_TRUE(WaitShown(true));
+    EXPECT_FALSE(Eventually([&] { return ShownPopups(icon) != 0; }, 1000))
+        << "the window came back with the warning or a popup";
+}
+
+TEST_P(DesktopWindow, APressTakesThePixelItHitsAndPopupsOpenOnTheDevicePixelOfTheirSlot) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(DesktopSession::Tray::None));
+    // The last device column of DPI level 1's first slider cell is that cell's; so is the
+    // rightmost drawn column of the fire-time bar.
+    ClickLastDeviceColumn(
+        testing_support::MainSkinRect(folder_, ui::MainDpiCellFirst + ui::DpiCellsPerLevel));
+    Click(TabAdvanced);
+    const QRect bar = testing_support::AdvancedSkinRect(folder_, ui::AdvFireTrack);
+    ClickLastDeviceColumn(bar);
+    Click(ui::FrameApply);
+    // The time of the bar's rightmost skin pixel.
+    const QString rightmost = QString::number((bar.width() - 1) * ui::MaxFireTime / bar.width());
+    EXPECT_TRUE(Eventually([&] { return Ini("Config1", "FIRE_TIME") == rightmost; }))
+        << "the fire time is " << Ini("Config1", "FIRE_TIME").toStdString();
+    EXPECT_EQ(Ini("Config1", "DPI_SET1"), QStringLiteral("0"));
+    Click(TabMain);
+
+    // On a window at an odd device place the popups and the warning open on the device pixel of
+    // the slot's corner.
+    const QPoint start = WindowPlace();
+    const QPoint delta(start.x() % 2 == 0 ? 101 : 100, start.y() % 2 == 0 ? 61 : 60);
+    DragBy(delta);
+    ASSERT_TRUE(Eventually([&] { return WindowPlace() == start + delta; }));
+    const std::uint64_t popup = OpenButtonPopup("on an odd place");
+    ASSERT_NE(popup, 0u);
+    EXPECT_NE(HoverMediaRow(popup), 0u) << "no group popup on the device pixel beside its row";
+    Click(TabMain);
+    Click(SlotK0);
+    EXPECT_NE(ProgramWindowAt(SlotCorner(SlotK0)), 0u) << "no warning at K0's corner";
 }
 
 TEST_P(DesktopWindow, AnActivationOnAStatusNotifierHostShowsTheHiddenWindow) {

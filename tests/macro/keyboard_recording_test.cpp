@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "macro/macro_fixture.h"
 #include "platform/clock.h"
 
 namespace {
@@ -27,6 +30,35 @@ TEST(ElapsedMilliseconds, MeasuresAcrossMidnightUtcAndCapsAt65535) {
     EXPECT_EQ(ElapsedMilliseconds(), 65535);
     clock.Advance(65'536'000);
     EXPECT_EQ(ElapsedMilliseconds(), 65535);
+    platform::SetClock(previous);
+}
+
+// A key still held when a recording stops is released after it: the next recording starts
+// fresh and takes that key's next press as a press, not as the held key repeating.
+TEST(KeyboardRecording, ARecordingAfterOneStoppedWithAKeyDownRecordsThatKeysFirstPress) {
+    ResetMacroTables();
+    platform::VirtualClock clock;
+    platform::Clock* previous = platform::SetClock(&clock);
+    const auto key = [](std::uint32_t message, char c) {
+        RecordKeyMessage(message, static_cast<std::uint32_t>(c), nullptr);
+    };
+    StartRecording(0, QStringLiteral("first"));
+    key(WM_KEYDOWN, 'C');
+    key(WM_KEYUP, 'C');
+    key(WM_KEYDOWN, 'A');
+    StopRecording();  // A is let go after the stop
+
+    StartRecording(1, QStringLiteral("second"));
+    for (char c : {'A', 'B'}) {
+        key(WM_KEYDOWN, c);
+        key(WM_KEYUP, c);
+    }
+    StopRecording();
+    const MacroRecord& r = g_macros[1];
+    EXPECT_EQ(std::vector<int>(r.stepCode.begin(), r.stepCode.begin() + r.stepCount),
+              (std::vector<int>{4, 4, 5, 5}));
+    EXPECT_EQ(std::vector<int>(r.stepType.begin(), r.stepType.begin() + r.stepCount),
+              (std::vector<int>{1, 2, 1, 2}));
     platform::SetClock(previous);
 }
 

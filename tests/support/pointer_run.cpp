@@ -38,17 +38,28 @@ void PointerRunTest::TearDown() {
     }
 }
 
-QRect MainSkinRect(const ProgramFolder& folder, int index) {
-    const QStringList fields =
-        platform::GetPrivateProfileString(
-            QStringLiteral("BUTTONPOS"), QString::number(index), QString(), 256,
-            folder.Path(QStringLiteral("skins/INI_EN/skin_main_en.ini")))
-            .split(QLatin1Char(','));
+namespace {
+
+QRect SkinRect(const ProgramFolder& folder, const QString& layout, int index) {
+    const QStringList fields = platform::GetPrivateProfileString(
+                                   QStringLiteral("BUTTONPOS"), QString::number(index), QString(),
+                                   256, folder.Path(QStringLiteral("skins/INI_EN/") + layout))
+                                   .split(QLatin1Char(','));
     EXPECT_GE(fields.size(), 5) << index;
     if (fields.size() < 5) {
         return {};
     }
     return {fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt()};
+}
+
+}  // namespace
+
+QRect MainSkinRect(const ProgramFolder& folder, int index) {
+    return SkinRect(folder, QStringLiteral("skin_main_en.ini"), index);
+}
+
+QRect AdvancedSkinRect(const ProgramFolder& folder, int index) {
+    return SkinRect(folder, QStringLiteral("skin_advance_en.ini"), index);
 }
 
 QPoint MainCentre(const ProgramFolder& folder, int index) {

@@ -21,6 +21,8 @@ namespace testing_support {
 // centre (x + w / 2, y + h / 2).
 QRect MainSkinRect(const ProgramFolder& folder, int index);
 QPoint MainCentre(const ProgramFolder& folder, int index);
+// The same of the advanced page.
+QRect AdvancedSkinRect(const ProgramFolder& folder, int index);
 
 class PointerRunTest : public ::testing::Test {
 protected:

@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "ui/shell/pointer_pixel.h"
+
 CEditHelper::CEditHelper(CEditableListBox* list) : QLineEdit(list->viewport()), list_(list) {
     setFrame(true);
     hide();
@@ -14,6 +16,8 @@ CEditHelper::CEditHelper(CEditableListBox* list) : QLineEdit(list->viewport()), 
 
 void CEditHelper::CreateEditWindow(const QRect& rect) {
     setGeometry(rect);
+    enterDown_ = false;
+    escapeDown_ = false;
     hasWindow_ = true;
     show();
     raise();
@@ -37,8 +41,13 @@ void CEditHelper::DestroyEditWindow() {
 void CEditHelper::keyPressEvent(QKeyEvent* event) {
     // Enter and Esc belong to the edit (on key release); they must not reach the dialog,
     // where they would press its default button or close it.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enterDown_ = true;
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        escapeDown_ = true;
         event->accept();
         return;
     }
@@ -47,9 +56,11 @@ void CEditHelper::keyPressEvent(QKeyEvent* event) {
 
 void CEditHelper::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterDown_) {
+            enterDown_ = false;
             ui::SendWindowMessage(list_, WM_LISTEDIT_END, 1, 0);
-        } else if (event->key() == Qt::Key_Escape) {
+        } else if (event->key() == Qt::Key_Escape && escapeDown_) {
+            escapeDown_ = false;
             ui::SendWindowMessage(list_, WM_LISTEDIT_END, 0, 0);
         }
     }
@@ -180,7 +191,7 @@ void CEditableListBox::keyReleaseEvent(QKeyEvent* event) {
 void CEditableListBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         const int sel = GetCurSel();
-        if (sel >= 0 && visualItemRect(item(sel)).contains(event->position().toPoint())) {
+        if (sel >= 0 && visualItemRect(item(sel)).contains(ui::LogicalPixel(*viewport(), *event))) {
             BeginEdit();
         }
     }

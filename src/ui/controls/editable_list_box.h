@@ -22,7 +22,9 @@ inline constexpr int ListEditControlId = 1;
 class CEditableListBox;
 
 // The edit box over the line under edit. The object lives as long as its list; its window
-// (shown, with a geometry) exists only while an edit is open.
+// (shown, with a geometry) exists only while an edit is open. Enter and Esc end the edit when they
+// come up, and only when the edit box saw them go down: the Enter that chose a menu command
+// opening the edit comes up in it, and must leave it to the user.
 class CEditHelper : public QLineEdit {
     Q_OBJECT
 public:
@@ -42,6 +44,9 @@ protected:
 
 private:
     CEditableListBox* list_;
+    // Enter (either key) and Esc went down in this edit.
+    bool enterDown_ = false;
+    bool escapeDown_ = false;
     bool hasWindow_ = false;
     bool destroying_ = false;
 };

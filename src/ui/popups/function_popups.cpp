@@ -12,6 +12,7 @@
 #include "ui/popups/popup_paint.h"
 #include "ui/popups/slot_popup.h"
 #include "ui/shell/display_query.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/window_message.h"
 #include "ui/shell/window_state.h"
 #include "ui/skin/page_layouts.h"
@@ -231,12 +232,11 @@ void CMenuDlg::OpenGroupPopup() {
             k = 10 - std::clamp<int>(g_macroCount, 0, MaxUserMacros);
             break;
     }
-    const QPoint screen = ui::ScreenPlace(*this);
     auto* group = new CSubMenuDlg(this);
     g_pSubMenuDlg = group;
     g_subMenuOpen = true;
-    group->setGeometry(screen.x() + m_rowWidth, screen.y() + k * m_rowHeight,
-                       ui::SubMenuDlgWindowWidth, ui::SubMenuDlgWindowHeight);
+    group->resize(ui::SubMenuDlgWindowWidth, ui::SubMenuDlgWindowHeight);
+    ui::PlaceAt(*group, *this, QPoint(m_rowWidth, k * m_rowHeight));
     group->ShowWindow();
 }
 
@@ -249,13 +249,13 @@ bool CMenuDlg::HandToGroupPopup(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) && event->type() != QEvent::MouseButtonRelease) {
         return false;
     }
-    if (mask().contains(event->position().toPoint())) {
+    if (mask().contains(ui::LogicalPixel(*this, *event))) {
         return false;
     }
     CSubMenuDlg* group = g_subMenuOpen ? g_pSubMenuDlg : nullptr;
     if (group != nullptr && !group->IsWindowDestroyed() && group->isVisible()) {
-        const QPointF local = event->globalPosition() - ui::ScreenPlace(*group);
-        if (group->mask().contains(local.toPoint())) {
+        const QPointF local = ui::ExactGlobalPosition(*this, *event) - ui::ExactScreenPlace(*group);
+        if (group->mask().contains(ui::LogicalPixel(local))) {
             QMouseEvent forwarded(event->type(), local, event->globalPosition(), event->button(),
                                   event->buttons(), event->modifiers());
             QCoreApplication::sendEvent(group, &forwarded);
@@ -268,7 +268,7 @@ void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
     if (HandToGroupPopup(event)) {
         return;
     }
-    g_menuSel = HitTest(event->position().toPoint());
+    g_menuSel = HitTest(ui::LogicalPixel(*this, *event));
     if (g_menuSel != g_menuPrevSel) {
         update();
         g_menuPrevSel = g_menuSel;
@@ -397,7 +397,7 @@ void CSubMenuDlg::paintEvent(QPaintEvent*) {
 }
 
 void CSubMenuDlg::mouseMoveEvent(QMouseEvent* event) {
-    m_hoverRow = HitTest(event->position().toPoint());
+    m_hoverRow = HitTest(ui::LogicalPixel(*this, *event));
     if (m_hoverRow != g_subMenuPrevSel) {
         update();
         g_subMenuPrevSel = m_hoverRow;

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "profile/profile_settings.h"
 #include "ui/popups/function_popups.h"
 #include "ui/popups/warning_dlg.h"
 #include "ui/shell/display_query.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/window_state.h"
 #include "ui/skin/page_layouts.h"
 #include "ui/skin/skin_rects.h"
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int LeftClick = 1;
 constexpr int WarningDeclined = 2;
+
+// The warning while it runs.
+QPointer<WarningDlg> g_openWarning;
 
 // True when a slot of the current profile other than slot holds left click.
 bool OtherSlotHoldsLeftClick(int slot) {
@@ -48,15 +53,20 @@ void ui::OpenFunctionPopup(PopupOwner& dlg, int mainIndex) {
     g_rcWindow = QRect(ScreenPlace(window), window.frameGeometry().size());
     // The popup, and the warning before it, open at the slot's lower left corner.
     const ButtonPos& slotRect = dlg.layouts().m_posMain[mainIndex];
-    g_popupY = slotRect.y + slotRect.h + g_rcWindow.top();
-    g_popupX = slotRect.x + g_rcWindow.left();
+    const QPoint corner(slotRect.x, slotRect.y + slotRect.h);
+    g_popupY = corner.y() + g_rcWindow.top();
+    g_popupX = corner.x() + g_rcWindow.left();
     if (OtherSlotHoldsLeftClick(mainIndex - ui::MainSlotFirst)) {
         g_leftClickWarn = 0;
     }
     g_leftClickWarnOk = 1;
     if (g_leftClickWarn != 0) {
-        WarningDlg warning(&dlg.Widget());
-        if (warning.DoModal() == WarningDeclined) {
+        WarningDlg warning(&window);
+        PlaceAt(warning, window, corner);
+        g_openWarning = &warning;
+        const int answer = warning.DoModal();
+        g_openWarning = nullptr;
+        if (answer == WarningDeclined) {
             g_leftClickWarnOk = 0;
         }
         g_leftClickWarn = 0;
@@ -66,7 +76,8 @@ void ui::OpenFunctionPopup(PopupOwner& dlg, int mainIndex) {
         auto* menu = new CMenuDlg(&dlg.Widget());
         g_pMenuDlg = menu;
         g_menuDlgOpen = 1;
-        menu->setGeometry(g_popupX, g_popupY, MenuDlgWindowWidth, MenuDlgWindowHeight);
+        menu->resize(MenuDlgWindowWidth, MenuDlgWindowHeight);
+        PlaceAt(*menu, window, corner);
         menu->show();
     }
     dlg.Widget().update();
@@ -77,6 +88,17 @@ void ui::CloseFunctionPopup() {
         g_pMenuDlg->DestroyWindow();
     }
     g_menuDlgOpen = 0;
+}
+
+void ui::CloseAllPopups() {
+    CloseFunctionPopup();
+    if (g_openWarning != nullptr) {
+        g_openWarning->done(WarningDeclined);
+    }
+}
+
+bool ui::WarningOpen() {
+    return g_openWarning != nullptr;
 }
 
 bool ui::HandToFunctionPopup(QMouseEvent* event) {
@@ -91,9 +113,9 @@ bool ui::HandToFunctionPopup(QMouseEvent* event) {
         if (popup == nullptr || popup->IsWindowDestroyed() || !popup->isVisible()) {
             continue;
         }
-        const QPointF local = event->globalPosition() - ScreenPlace(*popup);
+        const QPointF local = ExactGlobalPosition(*popup, *event) - ExactScreenPlace(*popup);
         const QRegion shape = popup->mask().isEmpty() ? QRegion(popup->rect()) : popup->mask();
-        if (!shape.contains(local.toPoint())) {
+        if (!shape.contains(LogicalPixel(local))) {
             continue;
         }
         QMouseEvent handed(event->type(), local, event->globalPosition(), event->button(),

@@ -29,6 +29,13 @@ void OpenFunctionPopup(PopupOwner& dlg, int mainIndex);
 // Destroys the open button popup's window, with its group popup, and clears g_menuDlgOpen.
 void CloseFunctionPopup();
 
+// The window goes away (to the notification area): the button popup goes with its group popup,
+// and an open warning ends as declined, so that no popup is left on the desktop nor comes back
+// with the window.
+void CloseAllPopups();
+// The warning runs (its question blocks the window).
+bool WarningOpen();
+
 // A movement or release that the main window received while its button is held (the press
 // that opened the popup) but that happened over an open popup: it belongs to that popup, as
 // if the pointer had not been held by the main window. True when it was handed over.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/popups/popup_paint.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/window_state.h"
 #include "ui/skin/page_layouts.h"
 #include "ui/skin/skin_images.h"
@@ -85,7 +86,7 @@ void WarningDlg::TrackHover(QPoint point) {
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
-    TrackHover(event->position().toPoint());
+    TrackHover(ui::LogicalPixel(*this, *event));
     QDialog::mouseMoveEvent(event);
 }
 
@@ -96,7 +97,7 @@ void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
     }
     // The hover is taken where the button comes up: a box that opened under a still pointer
     // has seen no movement, and the last box's hover must not answer this one.
-    TrackHover(event->position().toPoint());
+    TrackHover(ui::LogicalPixel(*this, *event));
     if (g_warnHover == 1 || g_warnHover == 2) {
         done(g_warnHover);
     }

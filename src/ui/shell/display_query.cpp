@@ -150,12 +150,37 @@ void CancelWindowMove(QWidget& window) {
 }
 
 QPoint ScreenPlace(const QWidget& window) {
+    return ExactScreenPlace(window).toPoint();
+}
+
+QPointF ExactScreenPlace(const QWidget& window) {
     if (xcb_connection_t* connection = X11Connection()) {
         if (const std::optional<QPoint> device = DevicePlace(connection, window)) {
-            return FromDevicePixels(window, *device).toPoint();
+            return FromDevicePixels(window, *device);
         }
     }
     return window.geometry().topLeft();
+}
+
+void PlaceAt(QWidget& window, const QWidget& anchor, QPoint at) {
+    window.move(ScreenPlace(anchor) + at);
+    xcb_connection_t* connection = X11Connection();
+    const qreal factor = ScaleOf(anchor).factor;
+    if (connection == nullptr || factor == 1.0) {
+        return;  // the toolkit's own place is the device pixel
+    }
+    const std::optional<QPoint> device = DevicePlace(connection, anchor);
+    if (!device.has_value()) {
+        return;
+    }
+    // Put there before the window is mapped, so that the window manager maps it there; the
+    // toolkit learns of the place from the server's notice, as of a move by the user.
+    const QPoint place = *device + (QPointF(at) * factor).toPoint();
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(place.x()),
+                                    static_cast<std::uint32_t>(place.y())};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(connection);
 }
 
 QPointF FromDevicePixels(const QWidget& window, QPointF device) {

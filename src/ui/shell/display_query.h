@@ -30,6 +30,15 @@ void CancelWindowMove(QWidget& window);
 // screen coordinates. Every place the program works out from a window's place (its popups, the
 // pointer over a list, the place a hidden window comes back to) starts here.
 QPoint ScreenPlace(const QWidget& window);
+// The same to the device pixel: above scale 1 a window may lie on a fraction of the toolkit's
+// pixel, and a pointer's place on it is only exact counted from there.
+QPointF ExactScreenPlace(const QWidget& window);
+
+// Moves window, not shown yet, so that its top left corner comes to point at of anchor (in
+// anchor's own pixels), to the device pixel. The toolkit places a window on its own whole
+// pixels only: above scale 1 an anchor on an odd device pixel would put it one device pixel off
+// the point it belongs to.
+void PlaceAt(QWidget& window, const QWidget& anchor, QPoint at);
 
 // The X server counts in device pixels; the toolkit, its events and its window places count in
 // its own, and at a display scale above 1 one of those spans several device pixels. This turns

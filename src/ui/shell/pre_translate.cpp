@@ -21,6 +21,7 @@
 #include "ui/controls/menu_resources.h"
 #include "ui/controls/program_menus.h"
 #include "ui/shell/display_query.h"
+#include "ui/shell/pointer_pixel.h"
 #include "ui/shell/window_message.h"
 #include "ui/shell/window_state.h"
 
@@ -36,6 +37,14 @@ QRect ScreenClientRect(const CListBoxWidget& list) {
     const QWidget* client = list.viewport();
     const QWidget* window = client->window();
     return QRect(ScreenPlace(*window) + client->mapTo(window, QPoint(0, 0)), client->size());
+}
+
+// Enter or Esc outside a recording, for the step list's in-place edit box: it keeps them from the
+// dialog itself, and ends its edit on their release only once it has seen them go down.
+bool ForListEditor(const QObject* receiver, const QKeyEvent& event) {
+    return g_recording == 0 && qobject_cast<const CEditHelper*>(receiver) != nullptr &&
+           (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+            event.key() == Qt::Key_Escape);
 }
 
 // The line of list under the point, and the scroll position it was read with.
@@ -113,14 +122,20 @@ bool PreTranslator::PreTranslateMessage(QObject* receiver, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return IsOwnWidget(receiver) && OnKeyEvent(*static_cast<QKeyEvent*>(event));
+            return IsOwnWidget(receiver) &&
+                   !ForListEditor(receiver, *static_cast<QKeyEvent*>(event)) &&
+                   OnKeyEvent(*static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::RightButton || g_recording != 0 ||
                 g_page.load() != PageAdvanced || !IsOwnWidget(receiver)) {
                 return false;
             }
-            const QPoint pos = mouse->globalPosition().toPoint();
+            const auto* widget = static_cast<const QWidget*>(receiver);
+            // The pixel of the window under the pointer, on the window's place as the lists'
+            // rectangles take it, so that a line's every device pixel is that line's.
+            const QPoint pos = ScreenPlace(*window_) +
+                               widget->mapTo(window_.data(), LogicalPixel(*widget, *mouse));
             if (handledRightUp_ && mouse->timestamp() == lastRightUpTime_ &&
                 pos == lastRightUpPos_) {
                 return false;  // the release a child ignored, handed on to its parent

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 #include "ui/controls/editable_list_box.h"
 #include "ui/controls/macro_controls.h"
 #include "ui/shell/window_message.h"
+#include "ui/shell/window_state.h"
 
 namespace {
 
@@ -168,6 +171,35 @@ TEST_F(MacroWindowTest, TrackValueEditTakesXAndYOnceWithinLimits) {
     EXPECT_EQ(g_macros[0].stepParam[1].y, 7);
     EXPECT_EQ(steps().GetText(2), QStringLiteral("[X+]:32767,[Y+]:7"));
     EXPECT_EQ(program_.messages.Messages(), QStringList({QStringLiteral("[X]数值越界!")}));
+}
+
+// Chosen with the keyboard, the command opens the editor while Enter is still down; the Enter
+// that chose it comes up in the editor and must leave it open for the user.
+TEST_F(MacroWindowTest, ModifyDelayChosenWithEnterWaitsForTheUsersOwnEnter) {
+    ShowKeyMacro();
+    g_page = PageAdvanced;  // the page whose right clicks open the step menu
+    QTimer::singleShot(0, dlg_.get(), [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        while (menu->activeAction() == nullptr ||
+               menu->activeAction()->text().trimmed() != QStringLiteral("Modify Delay")) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QTest::keyPress(menu, Qt::Key_Return);
+    });
+    const QRect delayLine = steps().visualItemRect(steps().item(1));
+    QTest::mouseClick(steps().viewport(), Qt::RightButton, Qt::NoModifier, delayLine.center());
+    testing_support::ProcessEventsFor(20);
+    ASSERT_TRUE(steps().editBox().isVisible()) << "the command opens the editor";
+    ASSERT_EQ(dlg_->focusWidget(), &steps().editBox());
+    QTest::keyRelease(dlg_->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(steps().editBox().isVisible()) << "the Enter that chose the command ended it";
+    EXPECT_EQ(steps().GetText(1), QStringLiteral("    5ms"));
+
+    EditSelectedLineTo(QStringLiteral("30"));
+    EXPECT_FALSE(steps().editBox().isVisible());
+    EXPECT_EQ(g_macros[0].stepDelay[0], 30);
+    g_page = PageMain;
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include "ui/pages/page_painter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -202,12 +206,27 @@ TEST_F(PagePainterTest, SelectedLookWinsOverHoverAndFrameButtonZeroShowsHoverAtI
     g_mousePressed = 1;
     EXPECT_TRUE(RingFrom(Paint(PageMain), down, profile2));
     g_mousePressed = 0;
-    // Before the first movement the hover index is 0: frame button 0 (the title, drawn alike
-    // in every look of this skin) shows its hover look and no other button is hovered.
+    // Before the first movement the hover index is 0: frame button 0 shows its hover look and no
+    // other button is hovered. The title is drawn alike in every look of the shipped skin, so a
+    // copy of the skin marks it in the hover look.
+    QTemporaryDir marked;
+    ASSERT_TRUE(marked.isValid());
+    for (const QFileInfo& file : QDir(SkinDir).entryInfoList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(file.filePath(), marked.filePath(file.fileName())));
+    }
+    const ButtonPos& title = layouts.m_posMain[0];
+    QImage overMarked = over.convertToFormat(QImage::Format_RGB32);
+    QPainter(&overMarked).fillRect(title.x, title.y, title.w, title.h, QColor(0, 255, 0));
+    ASSERT_TRUE(overMarked.save(marked.filePath(ui::PageImages[PageMain].over), nullptr, 100));
+    const QImage overLook = images.Get(marked.path(), ui::PageImages[PageMain].over);
+    ASSERT_FALSE(RingFrom(overLook, normal, title));
+    ASSERT_FALSE(RingFrom(overLook, down, title));
     g_hoverMain = 0;
-    const QImage page = Paint(PageMain);
-    EXPECT_TRUE(RingFrom(page, over, layouts.m_posMain[0]));
-    for (int rect : {1, 2, 5, 6, 7, 12, 13, 14}) {
+    g_page = PageMain;
+    const QImage page = ui::ComposePage(layouts, images, marked.path(), normal.size());
+    EXPECT_TRUE(RingFrom(page, overLook, title));
+    for (int rect : {2, 5, 6, 7, 12, 13, 14}) {  // buttons whose looks differ
+        ASSERT_FALSE(RingFrom(over, normal, layouts.m_posMain[rect])) << rect;
         EXPECT_TRUE(RingFrom(page, normal, layouts.m_posMain[rect])) << rect;
     }
 }
