@@ -69,8 +69,9 @@ struct InterruptedReplace {
 // replace together was cut short after every copy was complete. Its remaining renames are made
 // while the files renamed before the kill are still what the save put there and the others still
 // what it meant to replace (a rename that fails puts them all back); otherwise every file stays
-// as it is. Either way its copies and the mark go. A mark cut short itself goes (nothing was renamed). A mark that cannot be read or used
-// is set aside beside it, and from then on marksStand keeps every leftover copy.
+// as it is. Either way its copies and the mark go. A mark cut short itself goes (nothing was
+// renamed). A mark that cannot be read or used is set aside beside it, and from then on marksStand
+// keeps every leftover copy.
 InterruptedReplace FinishInterruptedReplace(const QString& markBeside);
 
 // Test seams (nullptr: the system call): the calls that write the copies' bytes, sync a file

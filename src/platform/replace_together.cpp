@@ -246,9 +246,9 @@ void Finish(const replace_mark::Mark& mark, const QString& markPath, Interrupted
         } else if (!states->copyWhole[i]) {
             why =
                 QStringLiteral("the copy of ") + NameOf(files[i]) + QStringLiteral(" is not whole");
-        } else if (const std::optional<QString> refused = RefusedLinkWrite(
-                       QDir(QFileInfo(markPath).absolutePath())
-                           .absoluteFilePath(QFile::decodeName(files[i].named)))) {
+        } else if (const std::optional<QString> refused =
+                       RefusedLinkWrite(QDir(QFileInfo(markPath).absolutePath())
+                                            .absoluteFilePath(QFile::decodeName(files[i].named)))) {
             // A run as root finishes for the folder's owner, never through their link to a
             // file they may not write.
             why = NameOf(files[i]) + QStringLiteral(": ") + *refused;

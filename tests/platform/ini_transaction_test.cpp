@@ -493,14 +493,15 @@ TEST_F(SavedTogether, AMarkIsTheFoldersOwnersAndOneTheUserCannotReadIsSetAside) 
     Put(&OldList, OldConfig);
     SaveCutBetweenTheRenames();
     const QString shared = PathOf(QStringLiteral("shared"));
-    ASSERT_TRUE(QDir().mkpath(shared) && ::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    ASSERT_TRUE(QDir().mkpath(shared) &&
+                ::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
     const QString rootsFile = shared + QStringLiteral("/config.ini");
     const QStringList copies = QFileInfo(config_).dir().entryList({"config.ini.zelbo-tmp-*"});
     ASSERT_EQ(copies.size(), 1);
-    ASSERT_TRUE(QFile::rename(config_, rootsFile) &&
-                QFile::rename(QFileInfo(config_).dir().filePath(copies[0]),
-                              shared + u'/' + copies[0]) &&
-                QFile::link(rootsFile, config_));
+    ASSERT_TRUE(
+        QFile::rename(config_, rootsFile) &&
+        QFile::rename(QFileInfo(config_).dir().filePath(copies[0]), shared + u'/' + copies[0]) &&
+        QFile::link(rootsFile, config_));
     ASSERT_TRUE(::chown(QFile::encodeName(rootsFile).constData(), 0, 0) == 0);
     EXPECT_EQ(Start().finished, 0);
     EXPECT_EQ(Bytes(rootsFile), OldConfig);
