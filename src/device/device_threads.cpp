@@ -40,11 +40,14 @@ int QueryMouseProfile() {
     return ((reply.data >> 2) & 3) + 1;
 }
 
-// Loads profile n as the current one; the mouse switched to it by itself.
+// Saves and loads profile n as the current one; the mouse switched to it by itself. The
+// profile is current before the save, which may wait on the disk: a button the mouse reports
+// meanwhile is taken as the new profile's.
 void LoadProfileFromMouse(int n) {
     g_curConfig = n;
     g_curConfigIdx = n - 1;
     g_mouseProfileIdx = n - 1;
+    SaveCurConfig(g_strConfigIni, n);
     OnReadConfig(g_strConfigIni, n, false);
     RequestRepaint();
 }
@@ -189,10 +192,7 @@ void HandleInputReport(const std::uint8_t* report, int length, const UiExecutor&
             // the mouse's own events; the transport's lock keeps this thread waiting for at most
             // the run in progress.
             const int n = QueryMouseProfile();
-            HandOver(ui, [n] {
-                SaveCurConfig(g_strConfigIni, n);
-                LoadProfileFromMouse(n);
-            });
+            HandOver(ui, [n] { LoadProfileFromMouse(n); });
             return;
         }
         case EvtRecoilUp:
@@ -247,10 +247,7 @@ void MacroSendPass(const UiExecutor& ui) {
         }
         if (g_btnIsProfileFunc[profile][i].load() != 0) {
             const int n = QueryMouseProfile();
-            HandOver(ui, [n] {
-                SaveCurConfig(g_strConfigIni, n);
-                LoadProfileFromMouse(n);
-            });
+            HandOver(ui, [n] { LoadProfileFromMouse(n); });
         }
     });
 }

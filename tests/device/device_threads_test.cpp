@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "profile/config_store.h"
 #include "profile/profile_settings.h"
+#include "profile/save_failures.h"
 #include "support/apply_fixture.h"
 #include "support/program_run.h"
 
@@ -109,8 +110,13 @@ TEST_F(DeviceEventsTest, ProfileEventLoadsTheMouseProfile) {
                                         QStringLiteral("123"), g_strConfigIni);
     link_->mouse().SetCurrentProfile(2);
     Sent();
+    // A button the mouse reports while CurConfig waits on the disk is the new profile's.
+    int profileAtTheSave = -1;
+    SetSavedHookForTests([&](const QString&) { profileAtTheSave = g_curConfigIdx.load(); });
     Read({0x06, 0x03, 0x00});
     EXPECT_EQ(queue_.RunAll(), 1);
+    SetSavedHookForTests({});
+    EXPECT_EQ(profileAtTheSave, 2);
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);  // the profile query alone, nothing set before it
     EXPECT_EQ(sent[0].substr(0, 6), "get 07");
