@@ -19,6 +19,7 @@ const QString SectionMacros = QStringLiteral("Macros");
 const QString SectionMacrosSet = QStringLiteral("MacrosSet");
 const QString KeyMacroNum = QStringLiteral("macroNum");
 constexpr int NumberBuffer = 3;  // two characters and the terminator
+const QString NotFoundText = QStringLiteral("找不到配置文件");
 
 // The user's macro file when it was there but could not be read: the list in memory is then not
 // its content, and a list save must not put that in its place.
@@ -43,7 +44,7 @@ bool RefuseUnreadableList(const QString& path) {
 // A missing file is told, then read as if it were there: every value empty.
 void OpenMacroFile(const QString& path) {
     if (!platform::FileExists(path)) {
-        platform::ShowMessage(QStringLiteral("找不到配置文件"));
+        platform::ShowMessage(NotFoundText);
     }
 }
 
@@ -120,6 +121,12 @@ bool OnReadMacroList(const QString& path, bool asUsersList) {
     }
     g_unreadMacroList.clear();
     OpenMacroFile(path);
+    // The user's own list empty (the program never writes one; a crash of another program may
+    // leave one) is told as a missing one: its buttons' macros are gone too, and that is said.
+    if (asUsersList && path == g_strMacroFile &&
+        platform::ReadStateOf(path) == platform::FileReadState::Empty) {
+        platform::ShowMessage(NotFoundText);
+    }
     const int count = ReadMacroFileNumber(SectionMacros, KeyMacroNum, path);
     // The list holds at most 12 macros and never a negative number of them.
     g_macroCount = static_cast<std::int16_t>(std::clamp(count, 0, MaxUserMacros));

@@ -408,6 +408,18 @@ TEST_F(MacroFileTest, MissingFilesAreToldAndReadEmpty) {
     EXPECT_EQ(std::memcmp(&g_macroBuf, &empty, sizeof empty), 0);
     EXPECT_EQ(Messages(), (QStringList{NotFound, NotFound, NotFound}));
     EXPECT_FALSE(QFile::exists(path));
+
+    // The user's own list empty holds no list either (the program never writes one): told the
+    // same way, as its buttons lose their macros.
+    messages_.Clear();
+    const QString saved = g_strMacroFile;
+    g_strMacroFile = path;
+    WriteText(path, QString());
+    g_macroCount = 3;
+    OnReadMacroList(path);
+    g_strMacroFile = saved;
+    EXPECT_EQ(g_macroCount, 0);
+    EXPECT_EQ(Messages(), QStringList{NotFound});
 }
 
 // The user's file is there but cannot be read (here a folder, as a FIFO or a file without read
