@@ -276,7 +276,7 @@ void CKVE_ZelboDlg::RestoreWindow() {
 
 bool CKVE_ZelboDlg::OnInitDialog() {
     // 2. From here on the log works and the current folder is the program's.
-    OpenSessionLog(g_strExeDir, QDateTime::currentDateTime());
+    OpenSessionLog(g_strExeDir, LocalTimeNow());
 
     // 3.-7. The worker threads start before anything is loaded; they read what they need as it
     // arrives.
@@ -311,7 +311,7 @@ bool CKVE_ZelboDlg::OnInitDialog() {
     }
     // config.ini is checked before anything reads it: one the program cannot use gives way to
     // the shipped one, or is left alone while the shipped settings serve from memory.
-    const StartupConfig config = PrepareConfigIni(g_strConfigIni, QDateTime::currentDateTime());
+    const StartupConfig config = PrepareConfigIni(g_strConfigIni, LocalTimeNow());
     // 11. The start-up section: current profile, language.
     ReadInitSection(g_strConfigIni);
     // 12. The title first, so a second copy finds the window while the rest loads.

@@ -9,6 +9,12 @@
 
 CLogFile g_LogFile;
 
+QDateTime LocalTimeNow() {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    return QDateTime::currentDateTime();
+}
+
 namespace {
 
 // The debugger output of the Windows program. Here a logging category that is off unless the
@@ -76,7 +82,7 @@ void CLogFile::Init(const QByteArray& path) {
 
 void CLogFile::Write(const QString& message) {
     std::lock_guard lock(lock_);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = LocalTimeNow();
     DebugOutput(message);
     line_ = FormatLogEntry(now, message);
     DebugOutput(QStringLiteral("1111111111"));

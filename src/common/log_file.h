@@ -35,6 +35,11 @@ private:
 
 extern CLogFile g_LogFile;
 
+// The local time now, for the log and every other local time the program takes. The C library
+// keeps the time zone in state that each reading refreshes, behind a lock of its own that the
+// thread checker cannot see; readings here take one lock it sees. Any thread.
+QDateTime LocalTimeNow();
+
 // The entry for one message at the given local time (without the empty line after it).
 QString FormatLogEntry(const QDateTime& localTime, const QString& message);
 // "Mouse%d_%d_%d_%02d_%02d_%02d.txt": month and day unpadded, the time padded.
